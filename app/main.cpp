@@ -1,0 +1,117 @@
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/automation.hpp"
+#include "app/desktop_platform.hpp"
+#include "app/options.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "scene/scene_builder.hpp"
+
+namespace {
+
+using namespace qlx;
+
+class HeadlessHost final : public app::ScriptHost {
+ public:
+  HeadlessHost(headless::HeadlessBackend& backend, engine::Engine& engine,
+               scene::SceneHandles handles)
+      : backend_(backend), engine_(engine), handles_(std::move(handles)) {}
+
+  void Frame(engine::Micros step) override {
+    backend_.Advance(step);
+    engine_.RunFrame();
+  }
+  void QueueBackKey() override { backend_.QueueKey(engine::KeyCode::Escape); }
+  std::string Shot(const std::string&) override {
+    return "shot needs the window: run without --headless";
+  }
+  engine::Engine& engine() override { return engine_; }
+  const scene::SceneHandles& handles() override { return handles_; }
+
+ private:
+  headless::HeadlessBackend& backend_;
+  engine::Engine& engine_;
+  scene::SceneHandles handles_;
+};
+
+engine::EngineConfig MakeConfig(const app::Options& options) {
+  engine::EngineConfig config;
+  const std::filesystem::path data_dir =
+      options.dataDir ? std::filesystem::path(*options.dataDir) : app::DefaultDataDir();
+  config.application.persistentDataPath = data_dir;
+  config.application.version = QLX_VERSION;
+  if (options.turkish) {
+    config.application.systemLanguage =
+        *options.turkish ? engine::SystemLanguage::Turkish : engine::SystemLanguage::English;
+  } else {
+    config.application.systemLanguage = app::SystemLanguageFromEnvironment();
+  }
+  if (options.network) {
+    const bool reachable = *options.network;
+    config.application.networkReachable = [reachable] { return reachable; };
+  } else {
+    config.application.networkReachable = &app::NetworkInterfaceUp;
+  }
+  config.resourceRoot = app::ResourceRootBesideProgram();
+  config.preferencesFile = data_dir / "prefs.json";
+  config.seed = options.seed ? *options.seed
+                             : static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count());
+  return config;
+}
+
+int RunHeadless(const app::Options& options) {
+  headless::HeadlessBackend backend;
+  engine::Engine engine(backend, MakeConfig(options));
+  engine.log().OpenFile(engine.application().persistentDataPath() / "qlx-quiz.log");
+  scene::SceneHandles handles = scene::BuildScene(
+      engine, {options.bank == app::BankChoice::Builtin ? scene::Bank::Builtin : scene::Bank::Table,
+               options.screenWidth, options.screenHeight});
+  engine.StartScene();
+  engine.RunFrame();  // the first frame, at time 0
+  if (!options.script) return 0;
+  HeadlessHost host(backend, engine, std::move(handles));
+  try {
+    if (*options.script == "-") {
+      app::RunScript(std::cin, "<stdin>", host, std::cout);
+    } else {
+      std::ifstream file(*options.script);
+      if (!file) {
+        std::cerr << "qlx-quiz: cannot read the script " << *options.script << "\n";
+        return 2;
+      }
+      app::RunScript(file, *options.script, host, std::cout);
+    }
+  } catch (const app::ScriptError& e) {
+    std::cerr << "qlx-quiz: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  try {
+    options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const app::UsageError& e) {
+    std::cerr << "qlx-quiz: " << e.what() << "\n" << app::UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "qlx-quiz " << QLX_VERSION << "\n";
+    return 0;
+  }
+  if (!options.headless) {
+    std::cerr << "qlx-quiz: this build has no window back end yet; run with --headless\n";
+    return 2;
+  }
+  return RunHeadless(options);
+}

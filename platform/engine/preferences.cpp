@@ -1,0 +1,71 @@
+#include "platform/engine/preferences.hpp"
+
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/engine/log.hpp"
+#include "platform/engine/text_file.hpp"
+
+namespace qlx::engine {
+
+Preferences::Preferences(std::filesystem::path file, Log& log)
+    : file_(std::move(file)), log_(&log) {
+  Load();
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? fallback : found->second;
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+  Save();
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+  if (values_.erase(key) != 0) Save();
+}
+
+void Preferences::Load() {
+  std::error_code ec;
+  // A temporary file left by a crash before its rename is never the real store.
+  std::filesystem::remove(TemporaryPathFor(file_), ec);
+  const std::optional<std::string> bytes = ReadFileBytes(file_);
+  if (!bytes) return;  // no preferences yet
+  std::string problem;
+  try {
+    const nlohmann::json doc = nlohmann::json::parse(*bytes);
+    if (!doc.is_object()) {
+      problem = "it is not a JSON object";
+    } else {
+      for (const auto& [key, value] : doc.items()) {
+        if (!value.is_string()) {
+          problem = "the value of \"" + key + "\" is not a text";
+          break;
+        }
+        values_[key] = value.get<std::string>();
+      }
+    }
+  } catch (const nlohmann::json::exception& e) {
+    problem = e.what();
+  }
+  if (problem.empty()) return;
+  values_.clear();
+  std::filesystem::path aside = file_;
+  aside += ".corrupt";
+  std::filesystem::rename(file_, aside, ec);
+  log_->Error("preferences file " + file_.string() + " is corrupt (" + problem +
+              "); starting with empty preferences" +
+              (ec ? std::string() : ", the old file is kept as " + aside.string()));
+}
+
+void Preferences::Save() {
+  if (file_.empty()) return;  // preferences that live in memory only (tests)
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values_) doc[key] = value;
+  const std::string error = WriteFileAtomically(file_, doc.dump(2) + "\n");
+  if (!error.empty()) log_->Error("cannot save the preferences: " + error);
+}
+
+}  // namespace qlx::engine

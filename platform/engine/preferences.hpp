@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace qlx::engine {
+
+class Log;
+
+// Text values by key, kept in a JSON file in the data folder. Every change is saved at once and
+// atomically, so a crash never leaves a half-written file. A corrupt file is set aside
+// (renamed with ".corrupt"), logged and read as empty: it never stops the game.
+class Preferences {
+ public:
+  Preferences(std::filesystem::path file, Log& log);
+
+  bool HasKey(const std::string& key) const { return values_.contains(key); }
+  std::string GetString(const std::string& key, const std::string& fallback = "") const;
+  void SetString(const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& key);
+
+  const std::map<std::string, std::string>& values() const { return values_; }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void Load();
+  void Save();
+
+  std::filesystem::path file_;
+  Log* log_;
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace qlx::engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/engine/time.hpp"
+
+namespace qlx::engine {
+
+class Component;
+class Scheduler;
+
+// A routine: a coroutine that a component starts and the engine resumes after its waits.
+// Write routines as member functions returning Routine, with parameters taken by value.
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  enum class Wake { Ready, AtTime, EndOfFrame };
+
+  struct promise_type {
+    Scheduler* scheduler = nullptr;
+    Wake wake = Wake::Ready;
+    Micros deadline = 0;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    // Suspended at first, so that the scheduler owns it before its first step runs.
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    // Kept alive at the end: the scheduler destroys the frame, never the routine itself.
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+
+  Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+  Routine& operator=(Routine&&) = delete;
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+// Resumes the routine at the first frame whose engine time has reached now + seconds.
+struct WaitForSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Resumes the routine after this frame's drawing (or the next frame's, when it is already there).
+struct WaitForEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Runs the routines of all components, on the main thread only. A routine is never destroyed
+// while it runs: stopping it marks it, and the frame frees it after its resumes are done.
+class Scheduler {
+ public:
+  using ErrorReporter = void (*)(void* context, const std::string& message);
+
+  Scheduler() = default;
+  Scheduler(const Scheduler&) = delete;
+  ~Scheduler();
+
+  void SetNow(Micros now) { now_ = now; }
+  Micros now() const { return now_; }
+  void SetErrorReporter(ErrorReporter reporter, void* context) {
+    reporter_ = reporter;
+    reporter_context_ = context;
+  }
+
+  // Runs the routine's first step at once; keeps it if it waits.
+  void Start(Component* owner, Routine routine);
+  void StopAll(const Component* owner);
+
+  // One pass over the routines due at the current time; those that start or re-wait during the
+  // pass wait for the next one.
+  void ResumeDue();
+  void ResumeEndOfFrame();
+  // Frees the frames of finished and stopped routines. Call outside the passes.
+  void Sweep();
+
+  std::size_t size() const;
+
+ private:
+  struct Entry {
+    const Component* owner;
+    Routine::Handle handle;
+    bool running = false;
+    bool stopped = false;
+  };
+  void Step(std::size_t index);
+  void Pass(Routine::Wake wake);
+
+  std::vector<Entry> entries_;
+  Micros now_ = 0;
+  int depth_ = 0;
+  ErrorReporter reporter_ = nullptr;
+  void* reporter_context_ = nullptr;
+};
+
+}  // namespace qlx::engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/assets.hpp"
+#include "platform/engine/event.hpp"
+#include "platform/engine/scene_object.hpp"
+
+namespace qlx::engine {
+
+// Red, green, blue and alpha, each from 0 to 1.
+struct Color {
+  float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Color kGreen{0, 1, 0, 1};
+inline constexpr Color kRed{1, 0, 0, 1};
+
+struct Vec2 {
+  float x = 0, y = 0;
+  friend bool operator==(const Vec2&, const Vec2&) = default;
+};
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+  friend bool operator==(const Vec3&, const Vec3&) = default;
+};
+
+// A viewport or a rectangle in fractions of the screen: lower-left corner, width, height.
+struct Rect {
+  float x = 0, y = 0, width = 1, height = 1;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Where a widget sits: its centre relative to its parent's centre, and its size, in canvas
+// units (y grows upwards).
+class RectTransform : public Component {
+ public:
+  Vec3 localPosition;
+  Vec2 sizeDelta{100, 30};
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A text label. `<color=…>…</color>` tags are rendered by the back end, not shown.
+class Text : public Component {
+ public:
+  std::string text;
+  float fontSize = 24;
+  Color color = kWhite;
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+};
+
+// A picture with a tint colour; without a picture it draws a plain rectangle of its colour.
+class Image : public Component {
+ public:
+  PictureRef sprite;
+  Color color = kWhite;
+  // Keep the picture's aspect ratio inside the rectangle.
+  bool preserveAspect = false;
+};
+
+// A control that takes taps. A hidden or non-interactable button ignores a tap; code that
+// presses it on purpose invokes `onClick` directly.
+class Button : public Component {
+ public:
+  Event onClick;
+  bool interactable = true;
+
+  // A player's tap: returns whether it reached the listeners.
+  bool Tap();
+};
+
+class Toggle : public Component {
+ public:
+  bool isOn = false;
+};
+
+// How a canvas scales with the screen: 0 follows the width, 1 the height.
+class CanvasScaler : public Component {
+ public:
+  Vec2 referenceResolution{1280, 720};
+  float matchWidthOrHeight = 0.5f;
+};
+
+class Camera : public Component {
+ public:
+  Rect rect;
+  Color backgroundColor{0, 0, 0, 1};
+};
+
+// Plays a clip through the back end. Every start is also recorded by the engine, which the
+// automation dump reports.
+class AudioSource : public Component {
+ public:
+  AudioClipRef clip;
+  bool playOnAwake = false;  // play each time the object becomes active
+  bool loop = false;
+  float volume = 1.0f;
+
+  void Play();  // from the start of the clip, restarting it when it sounds already
+  void Stop();
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace qlx::engine

@@ -1,0 +1,280 @@
+#include "quiz/table_parser.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace qlx {
+
+namespace {
+
+// Decodes the code point at `at` of valid UTF-8 and moves `at` past it.
+char32_t NextCodePoint(std::string_view s, std::size_t& at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 1;
+  char32_t c = lead;
+  if (lead >= 0xF0) {
+    length = 4;
+    c = lead & 0x07;
+  } else if (lead >= 0xE0) {
+    length = 3;
+    c = lead & 0x0F;
+  } else if (lead >= 0xC0) {
+    length = 2;
+    c = lead & 0x1F;
+  }
+  if (at + length > s.size()) length = 1;  // not valid UTF-8: take the byte alone
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
+  at += length;
+  return c;
+}
+
+// The byte range of `text` without white space at either end.
+std::pair<std::size_t, std::size_t> TrimmedRange(std::string_view text) {
+  std::size_t at = 0;
+  std::size_t begin = text.size();
+  std::size_t end = 0;
+  while (at < text.size()) {
+    const std::size_t here = at;
+    if (!IsUnicodeWhiteSpace(NextCodePoint(text, at))) {
+      if (begin == text.size()) begin = here;
+      end = at;
+    }
+  }
+  if (begin == text.size()) return {0, 0};
+  return {begin, end};
+}
+
+const char* kEmptyToken =
+    "empty token (a double blank, a blank at the end of a line, or an empty line)";
+
+class Parser {
+ public:
+  Parser(std::span<const std::string> words, std::span<SoruStruct> bank)
+      : words_(words), bank_(bank) {}
+
+  int Run() {
+    while (i_ != words_.size()) {
+      Gather(&SoruStruct::SoruTXT, "the English question");
+      Gather(&SoruStruct::SoruTRTXT, "the Turkish question");
+      Gather(&SoruStruct::ATXT, "answer A");
+      Gather(&SoruStruct::BTXT, "answer B");
+      Gather(&SoruStruct::CTXT, "answer C");
+      Gather(&SoruStruct::DTXT, "answer D");
+      if (Token("the right answer's letter or TR") == "TR") {
+        ++i_;
+        Gather(&SoruStruct::ATRTXT, "Turkish answer A");
+        Gather(&SoruStruct::BTRTXT, "Turkish answer B");
+        Gather(&SoruStruct::CTRTXT, "Turkish answer C");
+        Gather(&SoruStruct::DTRTXT, "Turkish answer D");
+      }
+      const std::string& letter = Token("the right answer's letter (A, B, C or D)");
+      if (letter.empty()) Fail(kEmptyToken, "the right answer's letter (A, B, C or D)");
+      Record();  // the first write to a record beyond the bank is the error
+      DogruCevapYaz(bank_, r_, letter.front());
+      ++i_;
+      if (i_ != words_.size() && words_[i_] == "AUTHOR") {
+        ++i_;
+        Gather(&SoruStruct::Author, "the credit");
+      }
+      if (i_ != words_.size() && words_[i_] == "PICTURE") {
+        ++i_;
+        const int picture = Number();
+        Record();
+        SoruyaResimEkle(bank_, r_, picture);
+        ++i_;
+      }
+      ++r_;
+    }
+    return r_;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& problem, const std::string& expected) const {
+    throw TableError(i_, problem, expected);
+  }
+
+  const std::string& Token(const char* expected) const {
+    if (i_ >= words_.size()) Fail("the table ends too early", expected);
+    return words_[i_];
+  }
+
+  SoruStruct& Record() const {
+    if (static_cast<std::size_t>(r_) >= bank_.size()) {
+      Fail("record " + std::to_string(r_ + 1) + " does not fit: the bank holds " +
+               std::to_string(bank_.size()) + " records",
+           "the end of the table");
+    }
+    return bank_[static_cast<std::size_t>(r_)];
+  }
+
+  // Words up to the next star token, each followed by one blank; the star is dropped.
+  void Gather(std::optional<std::string> SoruStruct::*field, const char* section) {
+    const std::string expected = std::string("a word of ") + section + " or the star ending it";
+    for (;;) {
+      const std::string& token = Token(expected.c_str());
+      if (token.empty()) Fail(kEmptyToken, expected);
+      if (token.front() == '*') break;
+      std::optional<std::string>& text = Record().*field;
+      if (!text) text.emplace();
+      text->append(token);
+      text->push_back(' ');
+      ++i_;
+    }
+    ++i_;
+  }
+
+  int Number() const {
+    const char* expected = "a picture number (a whole number from -2147483648 to 2147483647)";
+    std::string_view token = Token(expected);
+    if (token.empty()) Fail(kEmptyToken, expected);
+    // Like the standard integer parse: surrounding tabs and a leading plus sign are allowed.
+    while (!token.empty() && (token.front() == '\t' || token.front() == '\v' ||
+                              token.front() == '\f')) {
+      token.remove_prefix(1);
+    }
+    while (!token.empty() &&
+           (token.back() == '\t' || token.back() == '\v' || token.back() == '\f')) {
+      token.remove_suffix(1);
+    }
+    if (token.size() > 1 && token.front() == '+' && token[1] != '-') token.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size() || token.empty()) {
+      Fail("\"" + words_[i_] + "\" is not a picture number", expected);
+    }
+    return value;
+  }
+
+  std::span<const std::string> words_;
+  std::span<SoruStruct> bank_;
+  std::size_t i_ = 0;
+  int r_ = 0;
+};
+
+}  // namespace
+
+TableError::TableError(std::size_t token, std::string problem, std::string expected)
+    : std::runtime_error(Describe(token, 0, 0, problem, expected)),
+      token_(token),
+      problem_(std::move(problem)),
+      expected_(std::move(expected)) {}
+
+std::string TableError::Describe(std::size_t token, int line, int column,
+                                 const std::string& problem, const std::string& expected) {
+  std::string where = "token " + std::to_string(token);
+  if (line > 0) where += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+  return "question table: " + where + ": " + problem + "; expected " + expected;
+}
+
+void TableError::Locate(std::string_view original) {
+  const auto [begin, end] = TrimmedRange(original);
+  int line = 1;
+  int column = 1;
+  std::size_t at = 0;
+  // Leading white space is trimmed away, but it still moves the position in the file.
+  const auto step = [&](char32_t c) {
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if (c != '\r') {
+      ++column;
+    }
+  };
+  while (at < begin) step(NextCodePoint(original, at));
+  std::size_t token = 0;
+  while (token < token_ && at < end) {
+    const char32_t c = NextCodePoint(original, at);
+    step(c);
+    if (c == ' ' || c == '\n') ++token;
+  }
+  // A blank at the end of a line leaves an empty token just before the line break: point at the
+  // blank, which is what the writer has to delete.
+  if (at > 0 && at < original.size() && original[at - 1] == ' ' &&
+      (original[at] == '\n' || original[at] == '\r')) {
+    --column;
+  }
+  line_ = line;
+  column_ = column;
+  static_cast<std::runtime_error&>(*this) =
+      std::runtime_error(Describe(token_, line_, column_, problem_, expected_));
+}
+
+bool IsUnicodeWhiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+std::string CleanTableText(std::string_view text) {
+  const auto [begin, end] = TrimmedRange(text);
+  std::string cleaned;
+  cleaned.reserve(end - begin);
+  for (std::size_t at = begin; at < end; ++at) {
+    if (text[at] != '\r') cleaned.push_back(text[at]);
+  }
+  return cleaned;
+}
+
+std::vector<std::string> SplitTableTokens(std::string_view cleaned) {
+  std::vector<std::string> tokens;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < cleaned.size(); ++at) {
+    if (cleaned[at] == ' ' || cleaned[at] == '\n') {
+      tokens.emplace_back(cleaned.substr(start, at - start));
+      start = at + 1;
+    }
+  }
+  tokens.emplace_back(cleaned.substr(start));
+  return tokens;
+}
+
+int ParseTableTokens(std::span<const std::string> words, std::span<SoruStruct> bank) {
+  return Parser(words, bank).Run();
+}
+
+int ParseTableText(std::string_view text, std::span<SoruStruct> bank) {
+  const std::vector<std::string> words = SplitTableTokens(CleanTableText(text));
+  try {
+    return ParseTableTokens(words, bank);
+  } catch (TableError& error) {
+    error.Locate(text);
+    throw;
+  }
+}
+
+std::string FormatRecord(const SoruStruct& record) {
+  std::string line;
+  const auto section = [&line](const std::optional<std::string>& text) {
+    if (text) line += *text;  // already ends in a blank
+    line += "* ";
+  };
+  section(record.SoruTXT);
+  section(record.SoruTRTXT);
+  section(record.ATXT);
+  section(record.BTXT);
+  section(record.CTXT);
+  section(record.DTXT);
+  if (record.ATRTXT || record.BTRTXT || record.CTRTXT || record.DTRTXT) {
+    line += "TR ";
+    section(record.ATRTXT);
+    section(record.BTRTXT);
+    section(record.CTRTXT);
+    section(record.DTRTXT);
+  }
+  line += record.ACorrect   ? "A"
+          : record.BCorrect ? "B"
+          : record.CCorrect ? "C"
+          : record.DCorrect ? "D"
+                            : "-";
+  if (record.Author) {
+    line += " AUTHOR ";
+    line += *record.Author;
+    line += "*";
+  }
+  if (record.HasImage) line += " PICTURE " + std::to_string(record.QImageIndex);
+  return line;
+}
+
+}  // namespace qlx

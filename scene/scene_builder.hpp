@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/engine/engine.hpp"
+
+namespace qlx::scene {
+
+enum class Bank { Table, Builtin };
+
+// The counters of the quiz controller that the scene carries.
+struct BankCounters {
+  std::int32_t SoruSayisi = 0;
+  std::int32_t SoruIndex = 0;
+  std::vector<std::int32_t> UsedIndex;
+};
+
+// What the rest of the program needs to know about the scene once it is built.
+struct SceneHandles {
+  // The screens and the overlay, in scene order.
+  std::vector<engine::SceneObject*> screens;
+  std::function<BankCounters()> counters;
+};
+
+struct SceneOptions {
+  Bank bank = Bank::Table;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+};
+
+// Creates every object and widget of the game's one scene, lays it out and binds its controls.
+SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options);
+
+}  // namespace qlx::scene

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "tests/support/process.hpp"
+
+namespace qlx {
+namespace {
+
+class AutomationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_dir_ = std::filesystem::temp_directory_path() /
+                ("qlx-auto-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data_dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(data_dir_); }
+
+  testing::ProcessResult Game(const std::string& script, const std::string& options = "") {
+    return testing::Run(std::string(QLX_GAME) + " --headless --network off --seed 1 --data-dir " +
+                            data_dir_.string() + " " + options + " --script -",
+                        script);
+  }
+  std::filesystem::path data_dir_;
+};
+
+TEST_F(AutomationTest, ADumpIsOneLineOfJsonWithTheInitialState) {
+  const auto run = Game("# only a dump\n\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  const nlohmann::json dump = nlohmann::json::parse(run.out);
+  for (const char* field :
+       {"time", "quit", "shown", "labels", "buttons", "toggles", "images", "state", "prefs",
+        "sounds", "opened"}) {
+    EXPECT_TRUE(dump.contains(field)) << field;
+  }
+  const nlohmann::json& state = dump["state"];
+  EXPECT_EQ(state["CorrectAnswer"], 0);
+  EXPECT_EQ(state["Score"], 0);
+  EXPECT_EQ(state["TotalScore"], 0);
+  EXPECT_EQ(state["Paused"], false);
+  EXPECT_EQ(dump["time"], 0.0);
+  EXPECT_EQ(dump["quit"], false);
+}
+
+TEST_F(AutomationTest, WaitAndFrameMoveTimeExactly) {
+  const auto run = Game("wait 1\ndump\nframe\ndump\nwait 0.25  # a comment\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<double> times;
+  while (std::getline(lines, line)) times.push_back(nlohmann::json::parse(line)["time"]);
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_DOUBLE_EQ(times[0], 1.0);
+  EXPECT_DOUBLE_EQ(times[1], 1.016666);
+  EXPECT_DOUBLE_EQ(times[2], 1.266666);
+}
+
+TEST_F(AutomationTest, ABadLineIsAnErrorNamingItsLine) {
+  struct Case {
+    std::string script, message;
+  };
+  for (const Case& c : {Case{"dump\njump 3\n", "<stdin>:2: unknown command \"jump\""},
+                        Case{"wait soon\n", "<stdin>:1: \"soon\" is not a number of seconds"},
+                        Case{"\n\nwait -1\n", "<stdin>:3:"},
+                        Case{"key home\n", "<stdin>:1: unknown key \"home\""},
+                        Case{"press\n", "<stdin>:1: press needs"},
+                        Case{"press NoSuchButton\n", "no control named \"NoSuchButton\""},
+                        Case{"frame 2\n", "<stdin>:1: unexpected \"2\""}}) {
+    const auto run = Game(c.script);
+    EXPECT_EQ(run.status, 2) << c.script;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << "\n" << run.err;
+  }
+  // What ran before the bad line has happened: its dump is out.
+  const auto partial = Game("dump\njump\n");
+  EXPECT_EQ(std::count(partial.out.begin(), partial.out.end(), '\n'), 1);
+}
+
+TEST_F(AutomationTest, ABadCommandLineIsAnErrorNamingTheOption) {
+  for (const std::string options :
+       {"--lang de", "--seed x", "--bank other", "--screen 12", "--frobnicate"}) {
+    const auto run = testing::Run(std::string(QLX_GAME) + " --headless " + options);
+    EXPECT_EQ(run.status, 2) << options;
+    EXPECT_NE(run.err.find(options.substr(0, options.find(' '))), std::string::npos) << run.err;
+  }
+  const auto version = testing::Run(std::string(QLX_GAME) + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("qlx-quiz "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/log.hpp"
+#include "platform/engine/preferences.hpp"
+#include "platform/engine/text_file.hpp"
+
+namespace qlx::engine {
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qlx-prefs-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    file_ = dir_ / "prefs.json";
+    log_.SetStderr(false);
+    log_.AddSink([this](LogLevel level, const std::string& line) {
+      if (level == LogLevel::Error) errors_.push_back(line);
+    });
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+  Log log_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestart) {
+  {
+    Preferences prefs(file_, log_);
+    EXPECT_EQ(prefs.GetString("TableState", "Default"), "Default");
+    prefs.SetString("TableState", "Updated");
+    prefs.SetString("Other", "ç ğ ı \"quoted\"");
+  }
+  Preferences again(file_, log_);
+  EXPECT_EQ(again.GetString("TableState"), "Updated");
+  EXPECT_EQ(again.GetString("Other"), "ç ğ ı \"quoted\"");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PreferencesTest, ACorruptFileIsReadAsEmptyLoggedAndKeptAside) {
+  for (const std::string& content : std::vector<std::string>{"{\"TableState\": \"Upd", "[1, 2]", "{\"TableState\": 3}",
+                                    std::string("\x00\xff\xfe", 3)}) {
+    errors_.clear();
+    std::filesystem::remove(std::filesystem::path(file_) += ".corrupt");
+    { std::ofstream(file_, std::ios::binary) << content; }
+    Preferences prefs(file_, log_);
+    EXPECT_TRUE(prefs.values().empty()) << content;
+    ASSERT_EQ(errors_.size(), 1u) << content;
+    EXPECT_NE(errors_[0].find(file_.string()), std::string::npos);
+    EXPECT_EQ(*ReadFileBytes(std::filesystem::path(file_) += ".corrupt"), content);
+    // The game goes on and can save again.
+    prefs.SetString("TableState", "Updated");
+    EXPECT_EQ(Preferences(file_, log_).GetString("TableState"), "Updated");
+  }
+}
+
+// A child process keeps rewriting the preferences and is killed at a random moment, over and
+// over: the file must always hold one complete earlier version, never a torn one.
+TEST_F(PreferencesTest, AWriteKilledAtAnyMomentLeavesACompleteFile) {
+  {
+    Preferences prefs(file_, log_);
+    prefs.SetString("counter", "0");
+  }
+  const std::string padding(4096, 'x');  // a bigger file makes a torn write likelier
+  for (int round = 0; round < 25; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log quiet;
+      quiet.SetStderr(false);
+      Preferences prefs(file_, quiet);
+      for (int n = 1;; ++n) {
+        prefs.SetString("padding", padding);
+        prefs.SetString("counter", std::to_string(n));
+      }
+    }
+    ::usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    const auto bytes = ReadFileBytes(file_);
+    ASSERT_TRUE(bytes.has_value()) << "round " << round;
+    EXPECT_TRUE(nlohmann::json::accept(*bytes)) << "round " << round;
+    Preferences prefs(file_, log_);
+    EXPECT_TRUE(prefs.HasKey("counter"));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    // The killed writer's temporary file is cleared away at the next start.
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(file_)));
+  }
+}
+
+}  // namespace
+}  // namespace qlx::engine

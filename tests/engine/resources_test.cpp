@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/resources.hpp"
+#include "platform/engine/text_file.hpp"
+
+namespace qlx::engine {
+namespace {
+
+TEST(Utf8Test, DecodesAsTheTableReaderNeeds) {
+  struct Case {
+    std::string bytes, text, why;
+  };
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  for (const Case& c : {
+           Case{"Soru \xC3\xA7", "Soru \xC3\xA7", "valid text passes unchanged"},
+           Case{"\xEF\xBB\xBFSoru", "Soru", "a byte-order mark is dropped"},
+           Case{"a\xEF\xBB\xBF" "b", "a\xEF\xBB\xBF" "b", "only a leading mark is a byte-order mark"},
+           Case{"a\xFF" "b", "a" + r + "b", "an invalid byte"},
+           Case{"a\xC3", "a" + r, "a sequence cut off at the end"},
+           Case{"\xC0\xAF", r + r, "an overlong form"},
+           Case{"\xED\xA0\x80", r + r + r, "a surrogate"},
+           Case{"\xF4\x90\x80\x80", r + r + r + r, "above U+10FFFF"},
+           Case{"\xE2\x9D\xA4", "\xE2\x9D\xA4", "the heart"},
+           Case{"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5", "four bytes"},
+       }) {
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.text) << c.why;
+  }
+}
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("qlx-res-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_ / "Images" / "QImages");
+    std::filesystem::create_directories(root_ / "Data");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void WritePng(const std::string& name, int w, int h) {
+    std::string header("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (int v : {w, h}) {
+      for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+    std::ofstream(root_ / "Images" / "QImages" / name, std::ios::binary) << header;
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(ResourcesTest, PicturesComeInFileNameOrder) {
+  WritePng("10_eighth.png", 480, 360);
+  WritePng("02_key_e.png", 480, 360);
+  WritePng("00_key_c.png", 200, 100);
+  std::ofstream(root_ / "Images" / "QImages" / "notes.txt") << "not a picture";
+  const auto pictures = Resources(root_).LoadPictures("Images/QImages");
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(pictures[0]->name, "00_key_c");
+  EXPECT_EQ(pictures[0]->width, 200);
+  EXPECT_EQ(pictures[0]->height, 100);
+  EXPECT_EQ(pictures[1]->name, "02_key_e");
+  EXPECT_EQ(pictures[2]->name, "10_eighth");
+  EXPECT_TRUE(Resources(root_).LoadPictures("Images/Missing").empty());
+}
+
+TEST_F(ResourcesTest, TextResourcesByPathWithoutExtension) {
+  std::ofstream(root_ / "Data" / "qlxdata.txt", std::ios::binary) << "\xEF\xBB\xBFQ * S";
+  EXPECT_EQ(Resources(root_).LoadText("Data/qlxdata"), "Q * S");
+  EXPECT_EQ(Resources(root_).LoadText("Data/missing"), std::nullopt);
+}
+
+TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
+  // 22050 Hz, mono, 16 bit: 44100 bytes a second; 4410 bytes of data are 0.1 s.
+  std::string wav = "RIFF";
+  const auto le32 = [&wav](std::uint32_t v) {
+    for (int shift : {0, 8, 16, 24}) wav.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  const auto le16 = [&wav](std::uint16_t v) {
+    wav.push_back(static_cast<char>(v & 0xFF));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  le32(36 + 4410);
+  wav += "WAVEfmt ";
+  le32(16);
+  le16(1);
+  le16(1);
+  le32(22050);
+  le32(44100);
+  le16(2);
+  le16(16);
+  wav += "data";
+  le32(4410);
+  wav += std::string(4410, '\0');
+  std::filesystem::create_directories(root_ / "Audio");
+  std::ofstream(root_ / "Audio" / "click.wav", std::ios::binary) << wav;
+  const AudioClipRef clip = Resources(root_).LoadClip("Audio/click");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NEAR(clip->length_seconds, 0.1f, 1e-6);
+  EXPECT_EQ(Resources(root_).LoadClip("Audio/missing"), nullptr);
+}
+
+}  // namespace
+}  // namespace qlx::engine

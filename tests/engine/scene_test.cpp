@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/widgets.hpp"
+#include "tests/support/headless_scene.hpp"
+
+namespace qlx::engine {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Noting : public Component {
+ public:
+  explicit Noting(std::string name, bool throws = false) : name_(std::move(name)), throws_(throws) {}
+  void Start() override {
+    g_calls.push_back(name_ + ".Start");
+    if (throws_) throw std::runtime_error("the table is broken");
+  }
+  void Update() override { g_calls.push_back(name_ + ".Update"); }
+  void OnEnable() override { g_calls.push_back(name_ + ".OnEnable"); }
+  void OnDisable() override { g_calls.push_back(name_ + ".OnDisable"); }
+
+ private:
+  std::string name_;
+  bool throws_;
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  testing::HeadlessScene scene;
+};
+
+TEST_F(SceneTest, AStartThatThrowsIsLoggedAndTheNextComponentStarts) {
+  scene.engine.root().AddChild("First").AddComponent<Noting>("first", true);
+  scene.engine.root().AddChild("Second").AddComponent<Noting>("second");
+  scene.engine.StartScene();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"first.OnEnable", "second.OnEnable", "first.Start",
+                                               "second.Start"}));
+  ASSERT_EQ(scene.errors.size(), 1u);
+  EXPECT_NE(scene.errors[0].find("the table is broken"), std::string::npos);
+  EXPECT_NE(scene.errors[0].find("First"), std::string::npos);
+}
+
+TEST_F(SceneTest, HiddenObjectsStartWhenFirstShownAndUpdateOnlyWhileShown) {
+  SceneObject& screen = scene.engine.root().AddChild("Screen");
+  screen.AddChild("Label").AddComponent<Noting>("label");
+  screen.SetActive(false);
+  scene.engine.StartScene();
+  scene.Frame(16'666);
+  EXPECT_TRUE(g_calls.empty());
+
+  screen.SetActive(true);
+  scene.Frame(16'666);
+  screen.SetActive(false);
+  scene.Frame(16'666);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"label.OnEnable", "label.Start", "label.Update",
+                                               "label.OnDisable"}));
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryParent) {
+  SceneObject& screen = scene.engine.root().AddChild("Screen");
+  SceneObject& button = screen.AddChild("Button");
+  screen.SetActive(false);
+  EXPECT_TRUE(button.activeSelf());
+  EXPECT_FALSE(button.activeInHierarchy());
+  screen.SetActive(true);
+  EXPECT_TRUE(button.activeInHierarchy());
+}
+
+TEST_F(SceneTest, LookupsSearchDepthFirstFromTheObjectItself) {
+  SceneObject& button = scene.engine.root().AddChild("AButton");
+  SceneObject& panel = button.AddChild("Panel");
+  panel.AddChild("Inner").AddComponent<Text>().text = "deep";
+  button.AddChild("ABTNTxt").AddComponent<Text>().text = "shallow but later";
+  panel.SetActive(false);  // hidden objects are still found
+  ASSERT_NE(button.GetComponentInChildren<Text>(), nullptr);
+  EXPECT_EQ(button.GetComponentInChildren<Text>()->text, "deep");
+  EXPECT_EQ(scene.engine.root().Find("ABTNTxt")->name(), "ABTNTxt");
+  EXPECT_EQ(scene.engine.root().Find("Missing"), nullptr);
+}
+
+TEST_F(SceneTest, ATapReachesOnlyAShownInteractableButton) {
+  SceneObject& screen = scene.engine.root().AddChild("Screen");
+  auto& button = screen.AddChild("AButton").AddComponent<Button>();
+  int presses = 0;
+  button.onClick.AddListener([&] { ++presses; });
+  scene.engine.StartScene();
+
+  struct Case {
+    bool screen_shown, interactable, reaches;
+  };
+  for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                       Case{false, false, false}}) {
+    screen.SetActive(c.screen_shown);
+    button.interactable = c.interactable;
+    const int before = presses;
+    EXPECT_EQ(button.Tap(), c.reaches);
+    EXPECT_EQ(presses - before, c.reaches ? 1 : 0)
+        << "shown " << c.screen_shown << ", interactable " << c.interactable;
+  }
+  // Code that presses on purpose runs the listeners whatever state the button is in.
+  button.onClick.Invoke();
+  EXPECT_EQ(presses, 2);
+}
+
+TEST_F(SceneTest, AudioSourcesRecordWhatStarted) {
+  SceneObject& menu = scene.engine.root().AddChild("MainMenuScene");
+  auto& music = menu.AddChild("MenuMusic").AddComponent<AudioSource>();
+  music.clip = std::make_shared<const AudioClip>(AudioClip{"menu", "menu.wav", 12.0f});
+  music.playOnAwake = true;
+  auto& silent = menu.AddChild("Silent").AddComponent<AudioSource>();
+  scene.engine.StartScene();
+  EXPECT_EQ(scene.engine.TakeSoundsStarted(), (std::vector<std::string>{"MenuMusic"}));
+  EXPECT_EQ(scene.backend.playing(), (std::vector<std::string>{"MenuMusic"}));
+
+  menu.SetActive(false);
+  EXPECT_TRUE(scene.backend.playing().empty());
+  silent.Play();  // no clip: logged, nothing recorded
+  EXPECT_TRUE(scene.engine.TakeSoundsStarted().empty());
+  EXPECT_EQ(scene.errors.size(), 1u);
+}
+
+TEST(RandomTest, SameSeedSameDrawsAndAlwaysInRange) {
+  Random a(42), b(42);
+  for (int i = 0; i < 1000; ++i) {
+    const int x = a.Range(0, 7);
+    EXPECT_EQ(x, b.Range(0, 7));
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 7);
+  }
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(LogTest, SecretsAreMaskedInEveryLine) {
+  Log log;
+  log.SetStderr(false);
+  std::vector<std::string> lines;
+  log.AddSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+  log.AddSecret("s3cr:t");
+  log.Error("login as quiz:s3cr:t@host failed; s3cr:ts3cr:t");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].find("s3cr"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace qlx::engine

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "state/language_state.hpp"
+#include "state/pause_flag.hpp"
+#include "state/score_state.hpp"
+
+namespace qlx {
+namespace {
+
+class StateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skorScript::Reset();
+    TriggerScript::Reset();
+    PauseFlag::Reset();
+  }
+};
+
+TEST_F(StateTest, AFreshStart) {
+  EXPECT_EQ(skorScript::CorrectAnswer(), 0);
+  EXPECT_EQ(skorScript::Score(), 0);
+  EXPECT_EQ(skorScript::TotalScore(), 0);
+  EXPECT_EQ(skorScript::HighestScore(), 0);
+  EXPECT_EQ(skorScript::QuestionScore(), 15);
+  EXPECT_FALSE(TriggerScript::LangTR());
+  EXPECT_FALSE(PauseFlag::Paused());
+}
+
+TEST_F(StateTest, ScoreFollowsTheRightAnswers) {
+  skorScript::CorrectAnswer(12);
+  EXPECT_EQ(skorScript::Score(), 180);
+  skorScript::TotalScore(skorScript::TotalScore() + skorScript::Score());
+  EXPECT_EQ(skorScript::TotalScore(), 180);
+  skorScript::CorrectAnswer(skorScript::CorrectAnswer() + 1);
+  EXPECT_EQ(skorScript::Score(), 195);
+  EXPECT_EQ(skorScript::HighestScore(), 0);
+}
+
+TEST_F(StateTest, FlagsReadWhatWasWritten) {
+  TriggerScript::LangTR(true);
+  PauseFlag::Paused(true);
+  EXPECT_TRUE(TriggerScript::LangTR());
+  EXPECT_TRUE(PauseFlag::Paused());
+}
+
+}  // namespace
+}  // namespace qlx
