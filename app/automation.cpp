@@ -13,7 +13,13 @@ namespace qlx::app {
 
 namespace {
 
-nlohmann::json ColorJson(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
+// Four decimals: enough for any colour a screen shows, and free of float noise (0.2, not
+// 0.20000000298).
+double Channel(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+
+nlohmann::json ColorJson(const engine::Color& c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 std::string Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -42,13 +48,13 @@ nlohmann::json DumpState(engine::Engine& engine, const scene::SceneHandles& hand
   engine.root().ForEachDepthFirst([&](engine::SceneObject& object) {
     for (const auto& component : object.components()) {
       if (const auto* text = dynamic_cast<const engine::Text*>(component.get())) {
-        labels[object.name()] = text->text;
+        labels[text->name()] = text->text;
       } else if (const auto* button = dynamic_cast<const engine::Button*>(component.get())) {
-        buttons[object.name()] = {{"interactable", button->interactable}};
+        buttons[button->name()] = {{"interactable", button->interactable}};
       } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(component.get())) {
-        toggles[object.name()] = toggle->isOn;
+        toggles[toggle->name()] = toggle->isOn;
       } else if (const auto* image = dynamic_cast<const engine::Image*>(component.get())) {
-        images[object.name()] = {
+        images[image->name()] = {
             {"color", ColorJson(image->color)},
             {"picture", image->sprite ? nlohmann::json(image->sprite->name) : nlohmann::json()},
             {"shown", object.activeInHierarchy()}};

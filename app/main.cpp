@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "app/automation.hpp"
+#include "app/build_stamp.hpp"
 #include "app/desktop_platform.hpp"
 #include "app/options.hpp"
+#include "app/settings.hpp"
+#include "platform/ftp/curl_ftp_client.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "scene/scene_builder.hpp"
 
@@ -62,13 +65,39 @@ engine::EngineConfig MakeConfig(const app::Options& options) {
   return config;
 }
 
+// The shipped settings, then the player's, then the file named on the command line.
+app::GameSettings ReadSettings(engine::Engine& engine, const app::Options& options) {
+  std::vector<std::filesystem::path> files = {
+      engine.resources().root() / "settings.toml",
+      engine.application().persistentDataPath() / "settings.toml"};
+  if (options.settings) files.emplace_back(*options.settings);
+  std::vector<std::string> errors;
+  app::GameSettings settings = app::LoadSettings(files, errors);
+  app::ApplyEnvironment(settings);
+  // Registered before anything can log it.
+  engine.log().AddSecret(settings.tableServer.password);
+  for (const std::string& error : errors) engine.log().Error(error);
+  if (options.settings && !std::filesystem::exists(*options.settings)) {
+    engine.log().Error("the settings file " + *options.settings + " does not exist");
+  }
+  return settings;
+}
+
 int RunHeadless(const app::Options& options) {
   headless::HeadlessBackend backend;
   engine::Engine engine(backend, MakeConfig(options));
   engine.log().OpenFile(engine.application().persistentDataPath() / "qlx-quiz.log");
-  scene::SceneHandles handles = scene::BuildScene(
-      engine, {options.bank == app::BankChoice::Builtin ? scene::Bank::Builtin : scene::Bank::Table,
-               options.screenWidth, options.screenHeight});
+  const app::GameSettings settings = ReadSettings(engine, options);
+  ftp::CurlClient ftp_client;
+  scene::SceneOptions scene_options;
+  scene_options.bank =
+      options.bank == app::BankChoice::Builtin ? scene::Bank::Builtin : scene::Bank::Table;
+  scene_options.screenWidth = options.screenWidth;
+  scene_options.screenHeight = options.screenHeight;
+  scene_options.codeVersion = app::BuildCodeVersion();
+  scene_options.ftpClient = &ftp_client;
+  scene_options.tableServer = settings.tableServer;
+  scene::SceneHandles handles = scene::BuildScene(engine, scene_options);
   engine.StartScene();
   engine.RunFrame();  // the first frame, at time 0
   if (!options.script) return 0;

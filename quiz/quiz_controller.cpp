@@ -1,8 +1,41 @@
 #include "quiz/quiz_controller.hpp"
 
 #include "quiz/table_parser.hpp"
+#include "state/language_state.hpp"
 
 namespace qlx {
+
+void NewGecisScript::BuildBank() {
+  // Whatever a library says about the login, the password never reaches the log.
+  engine().log().AddSecret(tableServer.password);
+  DataFetchSelecter(false);
+  ParseAcquiredTable();
+}
+
+void NewGecisScript::RefreshQuestionTable() {
+  DataFetchSelecter(false);
+  ParseAcquiredTable();
+  // A smaller bank must not leave the draw waiting for indices it no longer has.
+  UsedIndex.clear();
+  // The count label shows the new bank.
+  engine::Button* language = TriggerScript::LangTR() ? TRButton : ENButton;
+  if (language != nullptr) language->onClick.Invoke();
+}
+
+void NewGecisScript::ParseAcquiredTable() {
+  try {
+    ConstructEverything();
+  } catch (const TableError& error) {
+    // A broken saved copy must not leave the game without questions: the shipped table is
+    // still there. A broken shipped table is a fault of the build and ends the start.
+    if (!from_saved_copy_) throw;
+    engine().log().Error("the saved question table " + SavedCopyPath().string() +
+                         " cannot be used: " + error.what() + "; using the shipped table");
+    EmptyBank();
+    UseShippedTable();
+    ConstructEverything();
+  }
+}
 
 void NewGecisScript::ConstructEverything() {
   const std::string acquired = txt;

@@ -1,22 +1,41 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ftp/ftp_client.hpp"
 #include "quiz/round_controller.hpp"
+#include "quiz/table_server.hpp"
 
 namespace qlx {
 
-// The quiz controller fed by the question table: a bank of 500 records.
+// The quiz controller fed by the question table: a bank of 500 records, read at scene start
+// from the shipped table or from the saved copy that the table server refreshes.
 class NewGecisScript : public RoundController<NewGecisScript, 500> {
  public:
   // Base name of the table: the shipped resource "Data/qlxdata", the saved copy Data/qlxdata.txt.
   static constexpr const char* FileName = "qlxdata";
 
+  // Bound by the scene.
+  engine::Button* UpdateButton = nullptr;
+  engine::Text* UpdateTxt = nullptr;
+  // Given by the program: how to reach the table server.
+  ftp::Client* ftpClient = nullptr;
+  TableServer tableServer;
+
   // The table's text: as acquired before the parse, cleaned after it.
   std::string txt;
   // The tokens of the cleaned text.
   std::vector<std::string> words;
+
+  // Empties the tokens and the bank, downloads the table when there is a network, reads the
+  // saved copy into `txt` and records TableState.
+  void UpdateApplication();
+
+  // A press of UpdateButton: the update again, a new parse, and the draw starts over.
+  void RefreshQuestionTable();
 
   // Cleans and splits `txt`, then reads it into the bank. A malformed table throws TableError,
   // located in the text as it was acquired; the records read so far stay, SoruSayisi does not
@@ -24,6 +43,28 @@ class NewGecisScript : public RoundController<NewGecisScript, 500> {
   void ConstructEverything();
   // Reads `words` into the bank and sets SoruSayisi once the whole table has been read.
   void TableFetcher();
+
+  // The scene-start step that fills the bank.
+  void BuildBank();
+
+  // Where the saved copy lives.
+  std::filesystem::path SavedCopyPath() const;
+
+ private:
+  void DataFetchSelecter(bool TestMode);
+  void ParseAcquiredTable();
+  void UseShippedTable();
+  // Downloads the file at ftpUrl. With a save path the file goes there (replacing it only once
+  // it is complete and a valid table) and nothing is returned; without one the bytes are.
+  std::optional<std::string> downloadWithFTP(const std::string& ftpUrl,
+                                             const std::filesystem::path& savePath,
+                                             const std::string& userName,
+                                             const std::string& password);
+  void downloadAndSave(const ftp::Request& request, const std::filesystem::path& savePath);
+  std::string downloadAsbyteArray(const ftp::Request& request);
+
+  // The text in use came from the saved copy (not the shipped table).
+  bool from_saved_copy_ = false;
 };
 
 }  // namespace qlx

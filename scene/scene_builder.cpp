@@ -1,21 +1,233 @@
 #include "scene/scene_builder.hpp"
 
+#include <array>
+#include <string>
+
 #include "quiz/quiz_controller.hpp"
+#include "screens/language_labels.hpp"
 #include "state/language_state.hpp"
 #include "state/score_state.hpp"
 
 namespace qlx::scene {
 
-SceneHandles BuildScene(engine::Engine& engine, const SceneOptions&) {
+namespace {
+
+using engine::Button;
+using engine::Color;
+using engine::Image;
+using engine::SceneObject;
+using engine::Text;
+using engine::TextAlign;
+
+// Panels and buttons: dark and translucent, so the backgrounds show through.
+constexpr Color kPanel{0.06f, 0.05f, 0.12f, 0.78f};
+constexpr Color kButton{0.20f, 0.16f, 0.42f, 0.92f};
+constexpr Color kGold{1.0f, 0.84f, 0.0f, 1.0f};
+
+// A widget: an object with its rectangle, in canvas units from the parent's centre.
+SceneObject& Widget(SceneObject& parent, const std::string& name, float x, float y, float w,
+                    float h) {
+  SceneObject& object = parent.AddChild(name);
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.localPosition = {x, y, 0};
+  rect.sizeDelta = {w, h};
+  return object;
+}
+
+Text& Label(SceneObject& parent, const std::string& name, float x, float y, float w, float h,
+            float size, const std::string& text = "", TextAlign align = TextAlign::Center) {
+  Text& label = Widget(parent, name, x, y, w, h).AddComponent<Text>();
+  label.fontSize = size;
+  label.text = text;
+  label.alignment = align;
+  return label;
+}
+
+Image& Panel(SceneObject& parent, const std::string& name, float x, float y, float w, float h,
+             Color color = kPanel) {
+  Image& image = Widget(parent, name, x, y, w, h).AddComponent<Image>();
+  image.color = color;
+  return image;
+}
+
+// A button with its background image and a caption label inside it.
+struct Captioned {
+  Button& button;
+  Image& image;
+  Text& caption;
+};
+
+Captioned CaptionedButton(SceneObject& parent, const std::string& name, float x, float y, float w,
+                          float h, const std::string& caption_name, float size = 26,
+                          const std::string& caption = "") {
+  SceneObject& object = Widget(parent, name, x, y, w, h);
+  Image& image = object.AddComponent<Image>();
+  image.color = kButton;
+  Button& button = object.AddComponent<Button>();
+  Text& label = Label(object, caption_name, 0, 0, w - 16, h, size, caption);
+  label.bold = true;
+  return {button, image, label};
+}
+
+struct Screens {
+  SceneObject* mainMenu;
+  SceneObject* soru;
+  SceneObject* final;
+  SceneObject* pause;
+};
+
+void BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScript& labels,
+                   std::array<Button*, 3>& language_and_main) {
+  Panel(screen, "MenuBackground", 0, 0, 1280, 720, {0.04f, 0.03f, 0.09f, 1});
+  labels.LumoTxt = &Label(screen, "LumoTxt", 0, 290, 1000, 80, 56);
+  labels.LumoTxt->bold = true;
+  labels.LumoTxt->color = kGold;
+
+  const Captioned main = CaptionedButton(screen, "MainButton", 0, 150, 420, 100, "Begin", 44);
+  labels.Begin = &main.caption;
+
+  labels.LanguagesTxt = &Label(screen, "LanguagesTxt", -480, 60, 260, 40, 24);
+  Button& tr =
+      CaptionedButton(screen, "TRButton", -540, 10, 110, 56, "TRButtonTxt", 26, "TR").button;
+  Button& en =
+      CaptionedButton(screen, "ENButton", -420, 10, 110, 56, "ENButtonTxt", 26, "EN").button;
+  labels.CurrentLang = &Label(screen, "CurrentLang", -480, -40, 300, 36, 20);
+
+  const Captioned update = CaptionedButton(screen, "UpdateButton", 0, 40, 420, 56, "UpdateTxt",
+                                           22, "CHECK FOR UPDATES");
+  labels.QuestionCounterTxt = &Label(screen, "QuestionCounterTxt", 0, -10, 520, 36, 22);
+
+  Label(screen, "LeadersTXT", 0, -70, 700, 40, 24);
+  labels.LeaderboardText =
+      &CaptionedButton(screen, "LeaderboardButton", 0, -125, 320, 56, "LeaderboardText", 24)
+           .caption;
+
+  labels.RateUs = &CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22).caption;
+  labels.PrivText = &CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18).caption;
+  labels.OtherGamesBTN =
+      &CaptionedButton(screen, "OtherGamesButton", 480, -80, 260, 56, "OtherGamesBTN", 20).caption;
+
+  labels.OneriTxt = &Label(screen, "OneriTxt", -480, -110, 300, 36, 22);
+  CaptionedButton(screen, "SuggestionButton", -480, -160, 260, 50, "SuggestionTxt", 20, "FORM");
+  labels.OneriAttentionText = &Label(screen, "OneriAttentionText", -480, -205, 380, 30, 16);
+
+  labels.ExitTxt = &CaptionedButton(screen, "ExitButton", 0, -200, 260, 56, "ExitTxt", 24).caption;
+  labels.VersionTxt = &Label(screen, "VersionTxt", 0, -290, 1000, 30, 16);
+  labels.CopyrightTxt = &Label(screen, "CopyrightTxt", 0, -325, 1000, 30, 16);
+
+  if (table != nullptr) {
+    table->UpdateButton = &update.button;
+    table->UpdateTxt = &update.caption;
+    update.button.onClick.AddSceneListener([table] { table->RefreshQuestionTable(); });
+  }
+  tr.onClick.AddSceneListener([&labels] { labels.TurkishLanguageScript(); });
+  en.onClick.AddSceneListener([&labels] { labels.EnglishLanguageScript(); });
+  language_and_main = {&tr, &en, &main.button};
+}
+
+}  // namespace
+
+SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   SceneHandles handles;
-  engine::SceneObject& manager = engine.root().AddChild("GameManager");
-  manager.AddComponent<NewGecisScript>();
+  SceneObject& root = engine.root();
+  root.AddChild("Main Camera").AddComponent<engine::Camera>();
+  SceneObject& canvas = root.AddChild("Canvas");
+  canvas.AddComponent<engine::CanvasScaler>();
+
+  Screens screens{&Widget(canvas, "MainMenuScene", 0, 0, 1280, 720),
+                  &Widget(canvas, "SoruScene", 0, 0, 1280, 720),
+                  &Widget(canvas, "FinalScene", 0, 0, 1280, 720),
+                  &Widget(canvas, "PauseScene", 0, 0, 1280, 720)};
+  handles.screens = {screens.mainMenu, screens.soru, screens.final, screens.pause};
+
+  SceneObject& manager = root.AddChild("GameManager");
+  NewGecisScript* table = nullptr;
+  if (options.bank == Bank::Table) {
+    table = &manager.AddComponent<NewGecisScript>();
+    table->ftpClient = options.ftpClient;
+    table->tableServer = options.tableServer;
+    handles.counters = [] {
+      return BankCounters{NewGecisScript::SoruSayisi, NewGecisScript::SoruIndex,
+                          NewGecisScript::UsedIndex};
+    };
+  }
   manager.AddComponent<skorScript>();
   manager.AddComponent<TriggerScript>();
-  handles.counters = [] {
-    return BankCounters{NewGecisScript::SoruSayisi, NewGecisScript::SoruIndex,
-                        NewGecisScript::UsedIndex};
-  };
+  auto& labels = root.AddChild("LanguageManager").AddComponent<LanguageScript>(options.codeVersion);
+
+  std::array<Button*, 3> menu_buttons{};
+  BuildMainMenu(*screens.mainMenu, table, labels, menu_buttons);
+
+  // The question screen: the four answers, each with its caption, image and toggle.
+  SceneObject& soru = *screens.soru;
+  Widget(soru, "Background", 0, 0, 1280, 720).AddComponent<Image>();
+  Panel(soru, "QuestionPanel", 0, 150, 1180, 330);
+  Label(soru, "SoruNumarasi", -560, 300, 120, 50, 30, "0").bold = true;
+  Label(soru, "SoruText", 0, 170, 1100, 220, 32);
+  Widget(soru, "QImage", 0, 150, 360, 270).AddComponent<Image>().preserveAspect = true;
+  Label(soru, "AuthorTxt", 0, 15, 1100, 30, 18).color = kGold;
+  std::array<Button*, 4> answers{};
+  std::array<engine::Toggle*, 4> toggles{};
+  const char* letters = "ABCD";
+  for (int i = 0; i < 4; ++i) {
+    const std::string L(1, letters[i]);
+    const float x = i % 2 == 0 ? -300.0f : 300.0f;
+    const float y = i < 2 ? -110.0f : -250.0f;
+    const Captioned answer = CaptionedButton(soru, L + "Button", x, y, 560, 110, L + "BTNTxt", 28);
+    answer.image.color = engine::kWhite;
+    answer.image.SetName(L + "BTNImg");
+    answer.caption.color = {0.05f, 0.05f, 0.1f, 1};
+    answers[static_cast<std::size_t>(i)] = &answer.button;
+    toggles[static_cast<std::size_t>(i)] =
+        &Widget(soru, L + "Toggle", x - 250, y, 30, 30).AddComponent<engine::Toggle>();
+  }
+  // A tap on an answer marks its toggle, before the controller judges it.
+  for (std::size_t i = 0; i < 4; ++i) {
+    answers[i]->onClick.AddSceneListener([toggles, i] {
+      for (std::size_t k = 0; k < 4; ++k) toggles[k]->isOn = k == i;
+    });
+  }
+  SceneObject& correct = soru.AddChild("CorrectAnswer");
+  auto& correct_sound = correct.AddComponent<engine::AudioSource>();
+  correct_sound.clip = engine.resources().LoadClip("Audio/correct");
+
+  // The final screen.
+  SceneObject& final = *screens.final;
+  Widget(final, "FinalBGIMG", 0, 0, 1280, 720).AddComponent<Image>();
+  Panel(final, "FinalPanel", 0, 60, 1000, 480);
+  Label(final, "finalTxt", 0, 80, 940, 420, 30);
+  const Captioned final_button =
+      CaptionedButton(final, "FinalButton", -200, -260, 380, 80, "ReturnText", 24);
+  labels.ReturnText = &final_button.caption;
+  labels.ShareText = &Label(final, "ShareText", 360, -215, 300, 30, 20);
+  CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter");
+  CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook");
+  CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...");
+  labels.ExitTxt2 = &CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22).caption;
+
+  // The pause overlay, over the question or the final screen.
+  SceneObject& pause = *screens.pause;
+  Panel(pause, "PauseShade", 0, 0, 1280, 720, {0, 0, 0, 0.7f});
+  labels.PauseText = &Label(pause, "PauseText", 0, 150, 600, 80, 52);
+  labels.ResumeText = &CaptionedButton(pause, "ResumeButton", 0, 20, 420, 90, "ResumeText", 30).caption;
+  labels.PauseReturnText =
+      &CaptionedButton(pause, "PauseReturnMMButton", 0, -100, 420, 90, "PauseReturnText", 26).caption;
+
+  if (table != nullptr) {
+    table->AButton = answers[0];
+    table->BButton = answers[1];
+    table->CButton = answers[2];
+    table->DButton = answers[3];
+    table->TRButton = menu_buttons[0];
+    table->ENButton = menu_buttons[1];
+    table->MainButton = menu_buttons[2];
+    table->FinalButton = &final_button.button;
+  }
+
+  // The main menu is the first screen.
+  screens.soru->SetActive(false);
+  screens.final->SetActive(false);
+  screens.pause->SetActive(false);
   return handles;
 }
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/ftp/ftp_client.hpp"
+#include "quiz/table_server.hpp"
+#include "screens/code_version.hpp"
 
 namespace qlx::scene {
 
@@ -28,6 +31,9 @@ struct SceneOptions {
   Bank bank = Bank::Table;
   int screenWidth = 1280;
   int screenHeight = 720;
+  CodeVersion codeVersion;
+  ftp::Client* ftpClient = nullptr;
+  TableServer tableServer;
 };
 
 // Creates every object and widget of the game's one scene, lays it out and binds its controls.

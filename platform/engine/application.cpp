@@ -2,7 +2,16 @@
 
 #include "platform/engine/backend.hpp"
 
+#include <ctime>
+
 namespace qlx::engine {
+
+CalendarDate LocalDateToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 void Application::OpenURL(const std::string& url) {
   opened_.push_back(url);

@@ -9,6 +9,15 @@ namespace qlx::engine {
 
 enum class SystemLanguage { English, Turkish, Other };
 
+struct CalendarDate {
+  int year = 2000;
+  int month = 1;  // 1 to 12
+  int day = 1;    // 1 to 31
+};
+
+// Today's date in the local time zone.
+CalendarDate LocalDateToday();
+
 // What the game may ask of the platform about itself. The back end fills it in at start; tests
 // and command-line options override any of it.
 struct ApplicationInfo {
@@ -17,6 +26,7 @@ struct ApplicationInfo {
   std::filesystem::path persistentDataPath;
   // Asked each time, since the network can come and go while the game runs.
   std::function<bool()> networkReachable = [] { return false; };
+  std::function<CalendarDate()> today = &LocalDateToday;
 };
 
 class Backend;
@@ -30,6 +40,7 @@ class Application {
   const std::string& version() const { return info_.version; }
   const std::filesystem::path& persistentDataPath() const { return info_.persistentDataPath; }
   bool networkReachable() const { return info_.networkReachable && info_.networkReachable(); }
+  CalendarDate today() const { return info_.today ? info_.today() : LocalDateToday(); }
 
   // Hands the address to the platform and keeps it for the automation dump.
   void OpenURL(const std::string& url);

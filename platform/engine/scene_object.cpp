@@ -10,6 +10,8 @@ Component::~Component() {
 
 Engine& Component::engine() const { return object_->engine(); }
 
+const std::string& Component::name() const { return name_.empty() ? object_->name() : name_; }
+
 void Component::StartCoroutine(Routine routine) {
   engine().scheduler().Start(this, std::move(routine));
 }

@@ -22,6 +22,10 @@ class Component {
   virtual ~Component();
 
   SceneObject& gameObject() const { return *object_; }
+  // The name the automation interface knows it by: the name of the field that refers to it when
+  // the scene gave one (an image on a button), else its object's.
+  const std::string& name() const;
+  void SetName(std::string name) { name_ = std::move(name); }
   Engine& engine() const;
 
   // Runs the routine's first step now; the engine resumes it after its waits. The routine
@@ -42,6 +46,7 @@ class Component {
   friend class SceneObject;
   friend class Engine;
   SceneObject* object_ = nullptr;
+  std::string name_;
   bool started_ = false;
 };
 

@@ -6,7 +6,8 @@ namespace qlx::engine {
 
 bool Button::Tap() {
   if (!interactable || !gameObject().activeInHierarchy()) return false;
-  onClick.Invoke();
+  // An error in a handler is logged; the game goes on, as with any engine.
+  engine().Guarded("error in the press of " + name(), [this] { onClick.Invoke(); });
   return true;
 }
 

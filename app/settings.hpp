@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quiz/table_server.hpp"
+
+namespace qlx::app {
+
+struct GameSettings {
+  TableServer tableServer;
+  std::string leaderboardId;
+  std::string playerName;
+};
+
+// Reads the settings files in order, each overriding the one before: a file that is missing is
+// skipped; a malformed one is reported (file, line, key) and ignored as a whole; a key with a
+// bad value is reported and keeps the value it had. `errors` receives the reports.
+GameSettings LoadSettings(const std::vector<std::filesystem::path>& files,
+                          std::vector<std::string>& errors);
+
+// QLX_FTP_PASSWORD, when set, overrides the table server's password.
+void ApplyEnvironment(GameSettings& settings);
+
+}  // namespace qlx::app

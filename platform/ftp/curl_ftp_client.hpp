@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/ftp/ftp_client.hpp"
+
+namespace qlx::ftp {
+
+// The FTP client on libcurl.
+class CurlClient final : public Client {
+ public:
+  void Send(const Request& request, const DataSink& sink) override;
+};
+
+}  // namespace qlx::ftp

@@ -1,0 +1,193 @@
+// Where the question table comes from: the shipped table, or the saved copy that the table
+// server refreshes at every scene start when there is a network.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/engine/text_file.hpp"
+#include "quiz/quiz_controller.hpp"
+#include "quiz/table_parser.hpp"
+
+namespace qlx {
+
+namespace {
+
+constexpr const char* kUpdateFailed = "UPDATE CHECK FAILED";
+constexpr std::size_t kSaveChunk = 2048;
+constexpr std::size_t kReadChunk = 16384;
+
+// The saved copy as text; an exception naming the file when it cannot be read.
+std::string ReadSavedCopy(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = engine::ReadFileBytes(path);
+  if (!bytes) {
+    throw std::runtime_error("cannot read the saved question table " + path.string() +
+                             " (missing or unreadable)");
+  }
+  return engine::DecodeUtf8(*bytes);
+}
+
+// Writes everything or throws; a file descriptor keeps the flush to the disk in our hands.
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::filesystem::path NewGecisScript::SavedCopyPath() const {
+  return engine().application().persistentDataPath() / "Data" / (std::string(FileName) + ".txt");
+}
+
+void NewGecisScript::UseShippedTable() {
+  const std::optional<std::string> shipped =
+      engine().resources().LoadText(std::string("Data/") + FileName);
+  if (!shipped) {
+    throw std::runtime_error("the shipped question table Data/" + std::string(FileName) +
+                             " is missing from " + engine().resources().root().string());
+  }
+  txt = *shipped;
+  from_saved_copy_ = false;
+}
+
+void NewGecisScript::DataFetchSelecter(bool TestMode) {
+  if (TestMode) {
+    UseShippedTable();
+    return;
+  }
+  UpdateApplication();
+  if (engine().prefs().GetString("TableState", "Default") == "Default") {
+    UseShippedTable();
+  } else if (txt.empty()) {
+    // The table was updated once, but the saved copy is gone or empty now.
+    engine().log().Error("TableState is Updated but the saved question table " +
+                         SavedCopyPath().string() + " is missing or empty; using the shipped table");
+    UseShippedTable();
+  } else {
+    from_saved_copy_ = true;
+  }
+}
+
+void NewGecisScript::UpdateApplication() {
+  words.clear();
+  txt.clear();
+  EmptyBank();
+  const std::filesystem::path savedCopy = SavedCopyPath();
+  std::string result;
+  try {
+    // A process killed during an earlier download leaves its temporary file behind.
+    std::error_code ignored;
+    std::filesystem::remove(engine::TemporaryPathFor(savedCopy), ignored);
+    if (engine().application().networkReachable()) {
+      if (tableServer.host.empty()) {
+        throw std::runtime_error(
+            "no table server is configured (table_server.host is empty); the question table "
+            "was not updated");
+      }
+      downloadWithFTP("ftp://" + tableServer.host + "/" + FileName + ".txt", savedCopy,
+                      tableServer.user, tableServer.password);
+      const engine::CalendarDate today = engine().application().today();
+      if (UpdateTxt != nullptr) {
+        UpdateTxt->text =
+            "UP TO DATE : " + std::to_string(today.day) + "/" + std::to_string(today.month);
+      }
+      if (UpdateButton != nullptr) UpdateButton->interactable = false;
+      engine().log().Info("the question table was updated from " + tableServer.host);
+    } else {
+      if (UpdateTxt != nullptr) UpdateTxt->text = kUpdateFailed;
+    }
+    result = ReadSavedCopy(savedCopy);
+  } catch (const std::exception& e) {
+    engine().log().Error(e.what());
+    if (UpdateTxt != nullptr) UpdateTxt->text = kUpdateFailed;
+    try {
+      result = ReadSavedCopy(savedCopy);
+    } catch (const std::exception& second) {
+      engine().log().Error(second.what());
+      result.clear();
+    }
+  }
+  txt = result;
+  if (!txt.empty()) engine().prefs().SetString("TableState", "Updated");
+}
+
+std::optional<std::string> NewGecisScript::downloadWithFTP(const std::string& ftpUrl,
+                                                           const std::filesystem::path& savePath,
+                                                           const std::string& userName,
+                                                           const std::string& password) {
+  ftp::Request request;
+  request.url = ftpUrl;
+  request.passive = true;
+  request.binary = true;
+  request.keepAlive = true;
+  if (!userName.empty() && !password.empty()) {
+    request.userName = userName;
+    request.password = password;
+  }
+  request.command = "RETR";
+  request.limits = tableServer.limits;
+  if (savePath.empty()) return downloadAsbyteArray(request);
+  downloadAndSave(request, savePath);
+  return std::nullopt;
+}
+
+void NewGecisScript::downloadAndSave(const ftp::Request& request,
+                                     const std::filesystem::path& savePath) {
+  if (ftpClient == nullptr) throw std::runtime_error("no FTP client is available");
+  std::filesystem::create_directories(savePath.parent_path());
+  // The download goes to a temporary file beside the saved copy and replaces it only once it is
+  // complete and reads as a question table: a broken transfer, a stalled server, a killed
+  // process or a malformed file leave the earlier copy as it was.
+  const std::filesystem::path temp = engine::TemporaryPathFor(savePath);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + temp.string() + ": " + std::strerror(errno));
+  std::string complete;
+  try {
+    ftpClient->Send(request, [&](std::string_view piece) {
+      complete.append(piece);
+      for (std::size_t at = 0; at < piece.size(); at += kSaveChunk) {
+        WriteAll(fd, piece.substr(at, kSaveChunk), temp);
+      }
+    });
+    if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + temp.string());
+  } catch (...) {
+    ::close(fd);
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw;
+  }
+  ::close(fd);
+  std::vector<SoruStruct> scratch(static_cast<std::size_t>(kBankSize));
+  try {
+    ParseTableText(engine::DecodeUtf8(complete), scratch);
+  } catch (const TableError& error) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw std::runtime_error("the downloaded question table from " + request.url +
+                             " is not valid, the saved copy is kept: " + error.what());
+  }
+  std::filesystem::rename(temp, savePath);
+}
+
+std::string NewGecisScript::downloadAsbyteArray(const ftp::Request& request) {
+  if (ftpClient == nullptr) throw std::runtime_error("no FTP client is available");
+  std::string buffer;
+  ftpClient->Send(request, [&buffer](std::string_view piece) {
+    for (std::size_t at = 0; at < piece.size(); at += kReadChunk) {
+      buffer.append(piece.substr(at, kReadChunk));
+    }
+  });
+  return buffer;
+}
+
+}  // namespace qlx

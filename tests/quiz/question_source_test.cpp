@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/text_file.hpp"
+#include "platform/ftp/curl_ftp_client.hpp"
+#include "quiz/quiz_controller.hpp"
+#include "scene/scene_builder.hpp"
+#include "state/language_state.hpp"
+#include "tests/support/ftp_server.hpp"
+#include "tests/support/headless_scene.hpp"
+
+namespace qlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUser = "quizbank";
+const std::string kPassword = "493817";
+
+// A table of `count` records whose questions say where they come from.
+std::string Table(const std::string& origin, int count) {
+  std::string table;
+  for (int i = 0; i < count; ++i) {
+    table += origin + " question " + std::to_string(i) + " ? * " + origin + " soru " +
+             std::to_string(i) + " ? * One * Two * Three * Four * B\n";
+  }
+  return table;
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A game started the way a player starts it: shipped data in its resource folder, a data
+// folder of its own, and the real FTP client.
+class QuestionSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NewGecisScript::ResetStatics();
+    TriggerScript::Reset();
+    base_ = fs::temp_directory_path() /
+            ("qlx-source-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base_);
+    Write(resources() / "Data" / "qlxdata.txt", Table("Shipped", 3));
+    Write(served() / "qlxdata.txt", Table("Served", 40));
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  fs::path resources() const { return base_ / "resources"; }
+  fs::path served() const { return base_ / "served"; }
+  fs::path dataDir() const { return base_ / "data"; }
+  fs::path savedCopy() const { return dataDir() / "Data" / "qlxdata.txt"; }
+
+  struct Started {
+    std::unique_ptr<testing::HeadlessScene> scene;
+    NewGecisScript* controller;
+    engine::Text* updateTxt;
+    engine::Button* updateButton;
+    std::vector<std::string> lines() const {
+      std::vector<std::string> all = scene->infos;
+      all.insert(all.end(), scene->errors.begin(), scene->errors.end());
+      return all;
+    }
+    bool Logged(const std::string& part) const {
+      for (const std::string& line : lines()) {
+        if (line.find(part) != std::string::npos) return true;
+      }
+      return false;
+    }
+  };
+
+  // One start of the game, up to its first frame.
+  Started Start(bool network, const std::string& host,
+                engine::SystemLanguage language = engine::SystemLanguage::English,
+                const std::string& password = kPassword) {
+    engine::EngineConfig config;
+    config.resourceRoot = resources();
+    config.application.persistentDataPath = dataDir();
+    network_ = network;
+    config.application.networkReachable = [this] { return network_; };
+    config.application.today = [] { return engine::CalendarDate{2026, 3, 7}; };
+    config.application.systemLanguage = language;
+    config.preferencesFile = dataDir() / "prefs.json";
+    Started started{std::make_unique<testing::HeadlessScene>(config), nullptr, nullptr, nullptr};
+    scene::SceneOptions options;
+    options.ftpClient = &client_;
+    options.tableServer.host = host;
+    options.tableServer.user = kUser;
+    options.tableServer.password = password;
+    options.tableServer.limits.stallTimeout = 2;
+    options.tableServer.limits.connectTimeout = 2;
+    options.tableServer.limits.totalTimeout = 10;
+    scene::BuildScene(started.scene->engine, options);
+    auto& root = started.scene->engine.root();
+    started.controller = root.Find("GameManager")->GetComponent<NewGecisScript>();
+    started.updateTxt = root.Find("UpdateTxt")->GetComponent<engine::Text>();
+    started.updateButton = root.Find("UpdateButton")->GetComponent<engine::Button>();
+    started.scene->engine.StartScene();
+    started.scene->engine.RunFrame();
+    return started;
+  }
+
+  std::string TableState(const Started& s) const {
+    return s.scene->engine.prefs().GetString("TableState", "absent");
+  }
+  std::string FirstQuestion(const Started& s) const {
+    return s.controller->SoruVerileri[0].SoruTXT.value_or("(absent)");
+  }
+
+  fs::path base_;
+  bool network_ = false;  // the device's network, as the game asks for it
+  ftp::CurlClient client_;
+};
+
+TEST_F(QuestionSourceTest, FirstStartWithAWorkingServerThenALaterStartWithoutNetwork) {
+  testing::FtpServer server(served(), kUser, kPassword);
+  {
+    const Started s = Start(true, server.host());
+    EXPECT_EQ(s.updateTxt->text, "UP TO DATE : 7/3");
+    EXPECT_FALSE(s.updateButton->interactable);
+    EXPECT_EQ(TableState(s), "Updated");
+    EXPECT_EQ(NewGecisScript::SoruSayisi, 40);
+    EXPECT_EQ(FirstQuestion(s), "Served question 0 ? ");
+    EXPECT_EQ(engine::ReadFileBytes(savedCopy()), Table("Served", 40));
+    EXPECT_FALSE(fs::exists(engine::TemporaryPathFor(savedCopy())));
+  }
+  Write(served() / "qlxdata.txt", Table("Newer", 7));  // not fetched without a network
+  const Started later = Start(false, server.host());
+  EXPECT_EQ(later.updateTxt->text, "UPDATE CHECK FAILED");
+  EXPECT_TRUE(later.updateButton->interactable);
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 40);
+  EXPECT_EQ(FirstQuestion(later), "Served question 0 ? ");
+}
+
+TEST_F(QuestionSourceTest, FirstStartWithoutNetworkUsesTheShippedTable) {
+  const Started s = Start(false, "127.0.0.1:1");
+  EXPECT_EQ(s.updateTxt->text, "UPDATE CHECK FAILED");
+  EXPECT_TRUE(s.Logged("cannot read the saved question table"));
+  EXPECT_EQ(TableState(s), "absent");
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 3);
+  EXPECT_EQ(FirstQuestion(s), "Shipped question 0 ? ");
+}
+
+// Every way a download can fail, first with no saved copy and then over an earlier one: the
+// update fails, the button stays, and the earlier copy is kept byte for byte.
+TEST_F(QuestionSourceTest, FailedDownloadsKeepWhatWasThere) {
+  struct Case {
+    std::string name, mode, password, log_part;
+    bool remove_file = false, server_down = false;
+    std::string served_table = {};
+  };
+  const std::vector<Case> cases = {
+      {"refused login", "normal", "000000", "Login denied"},
+      {"missing file", "normal", kPassword, "curl error 78", true},
+      {"server not running", "normal", kPassword, "curl error 7 ", false, true},
+      {"transfer broken off", "cut", kPassword, "curl error 18"},
+      {"short file without size", "short", kPassword, "is not valid"},
+      {"stalled transfer", "stall", kPassword, "curl error 28"},
+      {"silent server", "silent", kPassword, "curl error 28"},
+      {"malformed table", "normal", kPassword, "is not valid", false, false,
+       "Broken * S * a * b * c * d *  A\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool earlier_copy : {false, true}) {
+      SCOPED_TRACE(earlier_copy ? "over an earlier copy" : "first start");
+      fs::remove_all(dataDir());
+      const std::string earlier = Table("Earlier", 5);
+      if (earlier_copy) {
+        Write(savedCopy(), earlier);
+        Write(dataDir() / "prefs.json", "{\"TableState\": \"Updated\"}");
+      }
+      Write(served() / "qlxdata.txt",
+            c.served_table.empty() ? Table("Served", 40) : c.served_table);
+      if (c.remove_file) fs::remove(served() / "qlxdata.txt");
+      std::string host = "127.0.0.1:1";
+      std::unique_ptr<testing::FtpServer> server;
+      if (!c.server_down) {
+        server = std::make_unique<testing::FtpServer>(served(), kUser, kPassword, c.mode);
+        host = server->host();
+      }
+      const auto begin = std::chrono::steady_clock::now();
+      const Started s = Start(true, host, engine::SystemLanguage::English, c.password);
+      EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(9))
+          << "the download must give up on its own time limits";
+      EXPECT_EQ(s.updateTxt->text, "UPDATE CHECK FAILED");
+      EXPECT_TRUE(s.updateButton->interactable);
+      EXPECT_TRUE(s.Logged(c.log_part)) << s.lines().front();
+      EXPECT_FALSE(fs::exists(engine::TemporaryPathFor(savedCopy())));
+      if (earlier_copy) {
+        EXPECT_EQ(engine::ReadFileBytes(savedCopy()), earlier);
+        EXPECT_EQ(NewGecisScript::SoruSayisi, 5);
+      } else {
+        EXPECT_FALSE(fs::exists(savedCopy()));
+        EXPECT_EQ(TableState(s), "absent");
+        EXPECT_EQ(NewGecisScript::SoruSayisi, 3);
+      }
+      for (const std::string& line : s.lines()) {
+        EXPECT_EQ(line.find(c.password), std::string::npos) << line;
+        EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+      }
+    }
+  }
+}
+
+TEST_F(QuestionSourceTest, AnUnusableSavedCopyFallsBackToTheShippedTable) {
+  struct Case {
+    std::string name, saved, prefs, table_state;
+    bool logged;
+  };
+  for (const Case& c : {
+           Case{"zero bytes, never updated", "", "{}", "absent", false},
+           Case{"missing, updated before", "(none)", "{\"TableState\": \"Updated\"}", "Updated",
+                true},
+           Case{"empty, updated before", "", "{\"TableState\": \"Updated\"}", "Updated", true},
+           Case{"does not parse", "Half * a record", "{\"TableState\": \"Updated\"}", "Updated",
+                true},
+       }) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dataDir());
+    if (c.saved != "(none)") Write(savedCopy(), c.saved);
+    Write(dataDir() / "prefs.json", c.prefs);
+    const Started s = Start(false, "");
+    EXPECT_EQ(NewGecisScript::SoruSayisi, 3);
+    EXPECT_EQ(FirstQuestion(s), "Shipped question 0 ? ");
+    EXPECT_EQ(TableState(s), c.table_state);
+    if (c.logged) {
+      EXPECT_TRUE(s.Logged("using the shipped table"));
+    }
+    // The labels were written: the start went on to the language press.
+    EXPECT_EQ(s.scene->engine.root().Find("QuestionCounterTxt")->GetComponent<engine::Text>()->text,
+              "Active Question Count = 3");
+  }
+}
+
+TEST_F(QuestionSourceTest, NoServerConfiguredFailsAtOnceAndSaysSo) {
+  const Started s = Start(true, "");
+  EXPECT_EQ(s.updateTxt->text, "UPDATE CHECK FAILED");
+  EXPECT_TRUE(s.Logged("no table server is configured"));
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 3);
+}
+
+TEST_F(QuestionSourceTest, AMalformedShippedTableEndsTheStartBeforeTheLanguagePress) {
+  Write(resources() / "Data" / "qlxdata.txt", "Q * S * a * b * c * d *\n");
+  const Started s = Start(false, "");
+  EXPECT_TRUE(s.Logged("error in Start of GameManager"));
+  EXPECT_TRUE(s.Logged("question table"));
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 0);
+  EXPECT_EQ(s.scene->engine.root().Find("CurrentLang")->GetComponent<engine::Text>()->text, "");
+}
+
+TEST_F(QuestionSourceTest, TheSystemLanguagePressesItsButtonOnce) {
+  for (const auto language : {engine::SystemLanguage::Turkish, engine::SystemLanguage::English,
+                              engine::SystemLanguage::Other}) {
+    TriggerScript::Reset();
+    engine::EngineConfig config;
+    config.resourceRoot = resources();
+    config.application.persistentDataPath = dataDir();
+    config.application.systemLanguage = language;
+    testing::HeadlessScene scene(config);
+    scene::BuildScene(scene.engine, {});
+    int tr = 0, en = 0;
+    scene.engine.root().Find("TRButton")->GetComponent<engine::Button>()->onClick.AddListener(
+        [&] { ++tr; });
+    scene.engine.root().Find("ENButton")->GetComponent<engine::Button>()->onClick.AddListener(
+        [&] { ++en; });
+    scene.engine.StartScene();
+    const bool turkish = language == engine::SystemLanguage::Turkish;
+    EXPECT_EQ(tr, turkish ? 1 : 0);
+    EXPECT_EQ(en, turkish ? 0 : 1);
+    EXPECT_EQ(TriggerScript::LangTR(), turkish);
+  }
+}
+
+TEST_F(QuestionSourceTest, TheUpdateButtonUpdatesParsesAgainAndRestartsTheDraw) {
+  testing::FtpServer server(served(), kUser, kPassword);
+  Write(served() / "qlxdata.txt", Table("Served", 40));
+  Started s = Start(false, server.host());
+  ASSERT_EQ(NewGecisScript::SoruSayisi, 3);
+  NewGecisScript::UsedIndex = {0, 1, 2};
+  // The network comes back: the player asks for the update.
+  network_ = true;
+  EXPECT_TRUE(s.updateButton->Tap());
+  EXPECT_EQ(s.updateTxt->text, "UP TO DATE : 7/3");
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 40);
+  EXPECT_TRUE(NewGecisScript::UsedIndex.empty());
+  EXPECT_EQ(s.scene->engine.root().Find("QuestionCounterTxt")->GetComponent<engine::Text>()->text,
+            "Active Question Count = 40");
+  EXPECT_FALSE(s.updateButton->Tap()) << "once updated the button takes no more presses";
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace qlx::testing {
+
+// A real FTP server (pyftpdlib, see ftp_server.py) on 127.0.0.1, started for one test and
+// stopped by its own PID.
+class FtpServer {
+ public:
+  FtpServer(const std::filesystem::path& root, const std::string& user,
+            const std::string& password, const std::string& mode = "normal") {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      // Its log would only clutter the test output.
+      std::freopen("/dev/null", "w", stderr);
+      const std::string script = std::string(QLX_TEST_SUPPORT) + "/ftp_server.py";
+      ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(),
+              password.c_str(), mode.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    ::close(out[0]);
+    if (line.empty()) throw std::runtime_error("the FTP server did not start");
+    port_ = std::stoi(line);
+  }
+  FtpServer(const FtpServer&) = delete;
+  FtpServer& operator=(const FtpServer&) = delete;
+  ~FtpServer() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  int port() const { return port_; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace qlx::testing
