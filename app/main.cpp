@@ -9,6 +9,7 @@
 #include "app/options.hpp"
 #include "app/settings.hpp"
 #include "platform/ftp/curl_ftp_client.hpp"
+#include "platform/games/sqlite_games_client.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "scene/scene_builder.hpp"
 
@@ -97,6 +98,10 @@ int RunHeadless(const app::Options& options) {
   scene_options.codeVersion = app::BuildCodeVersion();
   scene_options.ftpClient = &ftp_client;
   scene_options.tableServer = settings.tableServer;
+  games::SqliteClient games_client(
+      engine, engine.application().persistentDataPath() / "leaderboard.sqlite", settings.playerName);
+  scene_options.gamesClient = &games_client;
+  scene_options.leaderboardId = settings.leaderboardId;
   scene::SceneHandles handles = scene::BuildScene(engine, scene_options);
   engine.StartScene();
   engine.RunFrame();  // the first frame, at time 0

@@ -22,6 +22,11 @@ void NewGecisScript::RefreshQuestionTable() {
   if (language != nullptr) language->onClick.Invoke();
 }
 
+engine::PictureRef NewGecisScript::PictureFor(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= QImages.size()) return nullptr;
+  return QImages[static_cast<std::size_t>(index)];
+}
+
 void NewGecisScript::ParseAcquiredTable() {
   try {
     ConstructEverything();

@@ -50,6 +50,9 @@ class NewGecisScript : public RoundController<NewGecisScript, 500> {
   // Where the saved copy lives.
   std::filesystem::path SavedCopyPath() const;
 
+  // The question picture at `index`, or none when the list has no such position.
+  engine::PictureRef PictureFor(int index) const;
+
  private:
   void DataFetchSelecter(bool TestMode);
   void ParseAcquiredTable();

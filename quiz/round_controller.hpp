@@ -1,20 +1,42 @@
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/widgets.hpp"
 #include "quiz/question_record.hpp"
+#include "services/leaderboard.hpp"
+#include "state/language_state.hpp"
+#include "state/pause_flag.hpp"
+#include "state/score_state.hpp"
 
 namespace qlx {
 
-// What the two quiz controllers share: the question bank, the widgets of the round and the
-// scene-start steps around the bank. `Self` gives each controller class statics of its own and
+// What the screen flow takes from whichever quiz controller the scene carries.
+class QuizControllerBase : public engine::Component {
+ public:
+  engine::SceneObject* MainMenuScene = nullptr;
+  engine::SceneObject* SoruScene = nullptr;
+  engine::SceneObject* FinalScene = nullptr;
+  engine::AudioSource* NotToday = nullptr;
+};
+
+// The layouts of the question text, beside the picture and across the full width.
+inline constexpr engine::Vec3 kTextBesidePicturePosition{225.86f, 114.24f, 0};
+inline constexpr engine::Vec2 kTextBesidePictureSize{370.74f, 174.57f};
+inline constexpr engine::Vec3 kTextFullWidthPosition{20.213f, 113, 0};
+inline constexpr engine::Vec2 kTextFullWidthSize{717.21f, 169.6f};
+
+// The round shared by the two quiz controllers: the bank, the draw and display, the reveal of
+// an answer and the round's end. `Self` gives each controller class statics of its own and
 // supplies the bank (BuildBank); `BankSize` is the number of records its bank holds.
 template <class Self, int BankSize>
-class RoundController : public engine::Component {
+class RoundController : public QuizControllerBase {
  public:
   using SoruStruct = qlx::SoruStruct;
 
@@ -38,10 +60,22 @@ class RoundController : public engine::Component {
   engine::Button* BButton = nullptr;
   engine::Button* CButton = nullptr;
   engine::Button* DButton = nullptr;
+  engine::Toggle* AToggle = nullptr;
+  engine::Toggle* BToggle = nullptr;
+  engine::Toggle* CToggle = nullptr;
+  engine::Toggle* DToggle = nullptr;
   engine::Button* MainButton = nullptr;
   engine::Button* FinalButton = nullptr;
   engine::Button* TRButton = nullptr;
   engine::Button* ENButton = nullptr;
+  engine::Text* SoruNumarasi = nullptr;
+  engine::Text* SoruText = nullptr;
+  engine::Text* AuthorTxt = nullptr;
+  engine::Image* QImage = nullptr;
+  engine::Image* Background = nullptr;
+  engine::Text* finalTxt = nullptr;
+  engine::Image* FinalBGIMG = nullptr;
+  engine::AudioSource* CorrectAnswer = nullptr;
 
   // Filled at scene start.
   engine::Text* ABTNTxt = nullptr;
@@ -64,15 +98,85 @@ class RoundController : public engine::Component {
     CollectAnswerParts();
     BackgroundTextures = engine().resources().LoadPictures("Images/FanartBG");
     QImages = engine().resources().LoadPictures("Images/QImages");
+    if (BackgroundTextures.empty()) {
+      engine().log().Error("no background pictures in Images/FanartBG");
+    }
+    BindRoundButtons();
     self().BuildBank();  // may throw: a malformed shipped table ends the start here
     PressLanguageButton();
+  }
+
+  // The step to the next question, or the round's end after the last one.
+  void SoruGetir() {
+    if (!(PauseFlag::Paused() && Counter() != "0")) {
+      if (SoruSayisi <= 0) {
+        // Nothing to draw: no question shows and the counter stays as it is.
+        engine().log().Error("the question bank is empty: there is no question to show");
+      } else {
+        const int n = CounterNumber();
+        Cleaner();
+        TemizSoruIndexGetir();
+        TemizSoruyuGetir();
+        if (SoruNumarasi != nullptr) SoruNumarasi->text = std::to_string(n + 1) + ".";
+        if (n == SoruSiniri) Final();
+      }
+    }
+    PauseFlag::Paused(false);
+  }
+
+  // A press of an answer button: the reveal, one second, then the next question.
+  void Gecis() { StartCoroutine(Reveal()); }
+
+  void CalculateTotalScore() {
+    skorScript::TotalScore(skorScript::TotalScore() + skorScript::Score());
+    if (SoruNumarasi != nullptr) SoruNumarasi->text = "0";
+    PlayGamesController::PostToLeaderboard();
+  }
+
+  void FinalizeGame() {
+    if (finalTxt == nullptr) return;
+    const bool tr = TriggerScript::LangTR();
+    const std::string points = std::to_string(skorScript::Score());
+    finalTxt->text = tr ? "Bu rauntta " + points + " puan kazandınız.\n\n"
+                        : "You've got " + points + " points in this round.\n\n";
+    finalTxt->text += RatingMessage(skorScript::CorrectAnswer(), tr);
+    finalTxt->text += (tr ? "\nToplam Skor: " : "\nTotal Score : ") +
+                      std::to_string(skorScript::TotalScore());
+  }
+
+  // The rating of a round with `right` right answers, in five bands.
+  static const char* RatingMessage(int right, bool turkish) {
+    int band = 3;
+    if (right <= 4) {
+      band = 1;
+    } else if (right <= 7) {
+      band = 2;
+    } else if (right > 10) {
+      band = right > 14 ? 5 : 4;
+    }
+    static constexpr const char* kTurkish[] = {
+        "QLX L.U.M.O. olmak için daha çok yolun var. :(\n",
+        "QLX hakkında biraz bilgin var, fakat kendini biraz daha geliştirmen gerekiyor...\n",
+        ("Sen iyi bir hayransın. QLX'i takibe devam et! Eminim bundan daha iyisini "
+         "yapabilirsin.\n"),
+        ("Gerçek bir fan olmana ve QLX L.U.M.O.'e katılmana sadece bir kaç adım "
+         "uzaktasın.\nTebrikler!\n"),
+        "\u2764Sen gerçek bir QLX hayranısın. L.U.M.O.'e hoşgeldin. \u2764\n"};
+    static constexpr const char* kEnglish[] = {
+        "You have got a long way to go to join to the QLX L.U.M.O. :(\n",
+        "You have some knowledge about QLX, but you have to improve a little bit more...\n",
+        "You're a good fan. Keep following QLX! Sure you can do better than this.\n",
+        ("Just a few little steps more to become a true fan and join the QLX "
+         "L.U.M.O.\nCongrats!\n"),
+        "\u2764You're a true QLX fan. Welcome to the L.U.M.O. \u2764\n"};
+    return (turkish ? kTurkish : kEnglish)[band - 1];
   }
 
  protected:
   Self& self() { return static_cast<Self&>(*this); }
 
-  void DogruCevapYaz(int SoruIndex_, char CorrectAnswer) {
-    qlx::DogruCevapYaz(SoruVerileri, SoruIndex_, CorrectAnswer);
+  void DogruCevapYaz(int SoruIndex_, char CorrectAnswer_) {
+    qlx::DogruCevapYaz(SoruVerileri, SoruIndex_, CorrectAnswer_);
   }
   void SoruyaResimEkle(int SoruIndex_, int ImageFileIndex) {
     qlx::SoruyaResimEkle(SoruVerileri, SoruIndex_, ImageFileIndex);
@@ -102,6 +206,151 @@ class RoundController : public engine::Component {
       *images[i] = buttons[i]->gameObject().template GetComponent<engine::Image>();
     }
   }
+
+  // On top of whatever the scene binds.
+  void BindRoundButtons() {
+    if (MainButton != nullptr) MainButton->onClick.AddListener(this, &RoundController::SoruGetir);
+    for (engine::Button* answer : {AButton, BButton, CButton, DButton}) {
+      if (answer != nullptr) answer->onClick.AddListener(this, &RoundController::Gecis);
+    }
+    if (FinalButton != nullptr) {
+      FinalButton->onClick.AddListener(this, &RoundController::RoundReset);
+    }
+  }
+
+  std::string Counter() const { return SoruNumarasi != nullptr ? SoruNumarasi->text : "0"; }
+
+  // The counter's number: its text up to the first ".".
+  int CounterNumber() const {
+    const std::string text = Counter();
+    const std::string digits = text.substr(0, text.find('.'));
+    int n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+      engine().log().Error("the question counter reads \"" + text + "\"; counting from 0");
+      return 0;
+    }
+    return n;
+  }
+
+  void TemizSoruIndexGetir() {
+    // Every index of the bank used: start over. Counting distinct indices in range (not only
+    // the list's length) keeps the draw from waiting forever on a list from a larger bank.
+    std::vector<bool> seen(static_cast<std::size_t>(SoruSayisi), false);
+    int distinct = 0;
+    for (std::int32_t used : UsedIndex) {
+      if (used >= 0 && used < SoruSayisi && !seen[static_cast<std::size_t>(used)]) {
+        seen[static_cast<std::size_t>(used)] = true;
+        ++distinct;
+      }
+    }
+    if (static_cast<std::int32_t>(UsedIndex.size()) == SoruSayisi || distinct == SoruSayisi) {
+      UsedIndex.clear();
+      seen.assign(seen.size(), false);
+    }
+    do {
+      SoruIndex = engine().random().Range(0, SoruSayisi);
+    } while (seen[static_cast<std::size_t>(SoruIndex)]);
+  }
+
+  void TemizSoruyuGetir() {
+    const SoruStruct& r = SoruVerileri[static_cast<std::size_t>(SoruIndex)];
+    UsedIndex.push_back(SoruIndex);
+    if (QImage != nullptr) {
+      engine::SceneObject& picture = QImage->gameObject();
+      if (r.HasImage) {
+        picture.SetActive(true);
+        QImage->sprite = self().PictureFor(r.QImageIndex);
+        SetTextLayout(kTextBesidePicturePosition, kTextBesidePictureSize);
+      } else if (picture.activeSelf()) {
+        picture.SetActive(false);
+        SetTextLayout(kTextFullWidthPosition, kTextFullWidthSize);
+      }
+    }
+    const bool tr = TriggerScript::LangTR();
+    if (AuthorTxt != nullptr) {
+      AuthorTxt->text =
+          r.Author ? (tr ? "~ Teşekkürler " : "~ Thanks to ") + *r.Author + " :) ~" : "";
+    }
+    const auto show = [](engine::Text* label, const std::optional<std::string>& text) {
+      if (label != nullptr) label->text = text.value_or("");
+    };
+    if (tr) {
+      show(SoruText, r.SoruTRTXT);
+      show(ABTNTxt, r.ATRTXT ? r.ATRTXT : r.ATXT);
+      show(BBTNTxt, r.BTRTXT ? r.BTRTXT : r.BTXT);
+      show(CBTNTxt, r.CTRTXT ? r.CTRTXT : r.CTXT);
+      show(DBTNTxt, r.DTRTXT ? r.DTRTXT : r.DTXT);
+    } else {
+      show(SoruText, r.SoruTXT);
+      show(ABTNTxt, r.ATXT);
+      show(BBTNTxt, r.BTXT);
+      show(CBTNTxt, r.CTXT);
+      show(DBTNTxt, r.DTXT);
+    }
+    if (Background != nullptr && !BackgroundTextures.empty()) {
+      const int pick = engine().random().Range(0, static_cast<int>(BackgroundTextures.size()));
+      Background->sprite = BackgroundTextures[static_cast<std::size_t>(pick)];
+    }
+  }
+
+  void SetTextLayout(engine::Vec3 position, engine::Vec2 size) {
+    if (SoruText == nullptr) return;
+    if (auto* rect = SoruText->gameObject().template GetComponent<engine::RectTransform>()) {
+      rect->localPosition = position;
+      rect->sizeDelta = size;
+    }
+  }
+
+  void Cleaner() {
+    for (engine::Image* image : {ABTNImg, BBTNImg, CBTNImg, DBTNImg}) {
+      if (image != nullptr) image->color = engine::kWhite;
+    }
+    for (engine::Toggle* toggle : {AToggle, BToggle, CToggle, DToggle}) {
+      if (toggle != nullptr) toggle->isOn = false;
+    }
+  }
+
+  void InteractController(bool Value) {
+    for (engine::Button* button : {AButton, BButton, CButton, DButton}) {
+      if (button != nullptr) button->interactable = Value;
+    }
+  }
+
+  void DogruCevap() {
+    if (CorrectAnswer != nullptr) CorrectAnswer->Play();
+    skorScript::CorrectAnswer(skorScript::CorrectAnswer() + 1);
+  }
+
+  engine::Routine Reveal() {
+    const SoruStruct& r = SoruVerileri[static_cast<std::size_t>(SoruIndex)];
+    const bool right[] = {r.ACorrect, r.BCorrect, r.CCorrect, r.DCorrect};
+    engine::Image* images[] = {ABTNImg, BBTNImg, CBTNImg, DBTNImg};
+    engine::Toggle* toggles[] = {AToggle, BToggle, CToggle, DToggle};
+    for (int i = 0; i < 4; ++i) {
+      if (right[i]) {
+        if (images[i] != nullptr) images[i]->color = engine::kGreen;
+        if (toggles[i] != nullptr && toggles[i]->isOn) DogruCevap();
+      } else if (images[i] != nullptr) {
+        images[i]->color = engine::kRed;
+      }
+    }
+    InteractController(false);
+    co_await engine::WaitForSeconds{1.0f};
+    InteractController(true);
+    SoruGetir();
+  }
+
+  void Final() {
+    CalculateTotalScore();
+    if (MainMenuScene != nullptr) MainMenuScene->SetActive(false);
+    if (SoruScene != nullptr) SoruScene->SetActive(false);
+    if (FinalScene != nullptr) FinalScene->SetActive(true);
+    FinalizeGame();
+    if (FinalBGIMG != nullptr && Background != nullptr) FinalBGIMG->sprite = Background->sprite;
+  }
+
+  void RoundReset() { skorScript::CorrectAnswer(0); }
 };
 
 }  // namespace qlx

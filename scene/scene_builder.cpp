@@ -5,6 +5,8 @@
 
 #include "quiz/quiz_controller.hpp"
 #include "screens/language_labels.hpp"
+#include "screens/screen_flow.hpp"
+#include "services/leaderboard.hpp"
 #include "state/language_state.hpp"
 #include "state/score_state.hpp"
 
@@ -76,8 +78,15 @@ struct Screens {
   SceneObject* pause;
 };
 
-void BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScript& labels,
-                   std::array<Button*, 3>& language_and_main) {
+struct MainMenu {
+  Button* tr = nullptr;
+  Button* en = nullptr;
+  Button* main = nullptr;
+  Button* leaderboard = nullptr;
+  Text* leaders = nullptr;
+};
+
+MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScript& labels) {
   Panel(screen, "MenuBackground", 0, 0, 1280, 720, {0.04f, 0.03f, 0.09f, 1});
   labels.LumoTxt = &Label(screen, "LumoTxt", 0, 290, 1000, 80, 56);
   labels.LumoTxt->bold = true;
@@ -97,10 +106,10 @@ void BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScript& l
                                            22, "CHECK FOR UPDATES");
   labels.QuestionCounterTxt = &Label(screen, "QuestionCounterTxt", 0, -10, 520, 36, 22);
 
-  Label(screen, "LeadersTXT", 0, -70, 700, 40, 24);
-  labels.LeaderboardText =
-      &CaptionedButton(screen, "LeaderboardButton", 0, -125, 320, 56, "LeaderboardText", 24)
-           .caption;
+  Text& leaders = Label(screen, "LeadersTXT", 0, -70, 700, 40, 24);
+  const Captioned board =
+      CaptionedButton(screen, "LeaderboardButton", 0, -125, 320, 56, "LeaderboardText", 24);
+  labels.LeaderboardText = &board.caption;
 
   labels.RateUs = &CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22).caption;
   labels.PrivText = &CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18).caption;
@@ -122,7 +131,7 @@ void BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScript& l
   }
   tr.onClick.AddSceneListener([&labels] { labels.TurkishLanguageScript(); });
   en.onClick.AddSceneListener([&labels] { labels.EnglishLanguageScript(); });
-  language_and_main = {&tr, &en, &main.button};
+  return {&tr, &en, &main.button, &board.button, &leaders};
 }
 
 }  // namespace
@@ -155,17 +164,25 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   manager.AddComponent<TriggerScript>();
   auto& labels = root.AddChild("LanguageManager").AddComponent<LanguageScript>(options.codeVersion);
 
-  std::array<Button*, 3> menu_buttons{};
-  BuildMainMenu(*screens.mainMenu, table, labels, menu_buttons);
+  const MainMenu menu = BuildMainMenu(*screens.mainMenu, table, labels);
+  const std::array<Button*, 3> menu_buttons{menu.tr, menu.en, menu.main};
+  Text* leaders = menu.leaders;
+  Button* leaderboard_button = menu.leaderboard;
 
-  // The question screen: the four answers, each with its caption, image and toggle.
+  // The question screen. The question, its picture and the credit sit on a panel whose size
+  // the text layouts' numbers are measured in.
   SceneObject& soru = *screens.soru;
-  Widget(soru, "Background", 0, 0, 1280, 720).AddComponent<Image>();
-  Panel(soru, "QuestionPanel", 0, 150, 1180, 330);
-  Label(soru, "SoruNumarasi", -560, 300, 120, 50, 30, "0").bold = true;
-  Label(soru, "SoruText", 0, 170, 1100, 220, 32);
-  Widget(soru, "QImage", 0, 150, 360, 270).AddComponent<Image>().preserveAspect = true;
-  Label(soru, "AuthorTxt", 0, 15, 1100, 30, 18).color = kGold;
+  Image& background = Widget(soru, "Background", 0, 0, 1280, 720).AddComponent<Image>();
+  Image& panel = Panel(soru, "QuestionPanel", 0, 150, 800, 380);
+  Text& counter = Label(soru, "SoruNumarasi", -560, 300, 120, 50, 30, "0");
+  counter.bold = true;
+  Text& question = Label(panel.gameObject(), "SoruText", kTextFullWidthPosition.x,
+                         kTextFullWidthPosition.y, kTextFullWidthSize.x, kTextFullWidthSize.y, 30);
+  Image& picture = Widget(panel.gameObject(), "QImage", -200, 100, 280, 210).AddComponent<Image>();
+  picture.preserveAspect = true;
+  picture.gameObject().SetActive(false);
+  Text& author = Label(panel.gameObject(), "AuthorTxt", 0, -150, 760, 30, 18);
+  author.color = kGold;
   std::array<Button*, 4> answers{};
   std::array<engine::Toggle*, 4> toggles{};
   const char* letters = "ABCD";
@@ -187,15 +204,21 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
       for (std::size_t k = 0; k < 4; ++k) toggles[k]->isOn = k == i;
     });
   }
-  SceneObject& correct = soru.AddChild("CorrectAnswer");
-  auto& correct_sound = correct.AddComponent<engine::AudioSource>();
+  auto& correct_sound = soru.AddChild("CorrectAnswer").AddComponent<engine::AudioSource>();
   correct_sound.clip = engine.resources().LoadClip("Audio/correct");
+
+  // The menu's music: on with the main menu, off during a round.
+  auto& menu_music = canvas.AddChild("NotToday").AddComponent<engine::AudioSource>();
+  menu_music.clip = engine.resources().LoadClip("Audio/menu");
+  menu_music.playOnAwake = true;
+  menu_music.loop = true;
+  menu_music.volume = 0.35f;
 
   // The final screen.
   SceneObject& final = *screens.final;
-  Widget(final, "FinalBGIMG", 0, 0, 1280, 720).AddComponent<Image>();
+  Image& final_background = Widget(final, "FinalBGIMG", 0, 0, 1280, 720).AddComponent<Image>();
   Panel(final, "FinalPanel", 0, 60, 1000, 480);
-  Label(final, "finalTxt", 0, 80, 940, 420, 30);
+  Text& final_text = Label(final, "finalTxt", 0, 80, 940, 420, 30);
   const Captioned final_button =
       CaptionedButton(final, "FinalButton", -200, -260, 380, 80, "ReturnText", 24);
   labels.ReturnText = &final_button.caption;
@@ -209,19 +232,55 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   SceneObject& pause = *screens.pause;
   Panel(pause, "PauseShade", 0, 0, 1280, 720, {0, 0, 0, 0.7f});
   labels.PauseText = &Label(pause, "PauseText", 0, 150, 600, 80, 52);
-  labels.ResumeText = &CaptionedButton(pause, "ResumeButton", 0, 20, 420, 90, "ResumeText", 30).caption;
-  labels.PauseReturnText =
-      &CaptionedButton(pause, "PauseReturnMMButton", 0, -100, 420, 90, "PauseReturnText", 26).caption;
+  const Captioned resume = CaptionedButton(pause, "ResumeButton", 0, 20, 420, 90, "ResumeText", 30);
+  labels.ResumeText = &resume.caption;
+  const Captioned pause_return =
+      CaptionedButton(pause, "PauseReturnMMButton", 0, -100, 420, 90, "PauseReturnText", 26);
+  labels.PauseReturnText = &pause_return.caption;
 
-  if (table != nullptr) {
-    table->AButton = answers[0];
-    table->BButton = answers[1];
-    table->CButton = answers[2];
-    table->DButton = answers[3];
-    table->TRButton = menu_buttons[0];
-    table->ENButton = menu_buttons[1];
-    table->MainButton = menu_buttons[2];
-    table->FinalButton = &final_button.button;
+  // The controller, the screen flow and the leaderboard share the manager object.
+  const auto bind_controller = [&](auto& quiz) {
+    quiz.AButton = answers[0];
+    quiz.BButton = answers[1];
+    quiz.CButton = answers[2];
+    quiz.DButton = answers[3];
+    quiz.AToggle = toggles[0];
+    quiz.BToggle = toggles[1];
+    quiz.CToggle = toggles[2];
+    quiz.DToggle = toggles[3];
+    quiz.TRButton = menu_buttons[0];
+    quiz.ENButton = menu_buttons[1];
+    quiz.MainButton = menu_buttons[2];
+    quiz.FinalButton = &final_button.button;
+    quiz.SoruNumarasi = &counter;
+    quiz.SoruText = &question;
+    quiz.AuthorTxt = &author;
+    quiz.QImage = &picture;
+    quiz.Background = &background;
+    quiz.finalTxt = &final_text;
+    quiz.FinalBGIMG = &final_background;
+    quiz.CorrectAnswer = &correct_sound;
+    quiz.MainMenuScene = screens.mainMenu;
+    quiz.SoruScene = screens.soru;
+    quiz.FinalScene = screens.final;
+    quiz.NotToday = &menu_music;
+  };
+  if (table != nullptr) bind_controller(*table);
+
+  auto& flow = manager.AddComponent<UIScript>();
+  flow.PauseScene = screens.pause;
+  flow.ResumeButton = &resume.button;
+  flow.PauseReturnMMButton = &pause_return.button;
+  menu_buttons[2]->onClick.AddSceneListener([&flow] { flow.OpenSoruScene(); });
+  final_button.button.onClick.AddSceneListener([&flow] { flow.OpenMainMenu(); });
+  pause_return.button.onClick.AddSceneListener([&flow] { flow.OpenMainMenu(); });
+
+  if (options.gamesClient != nullptr) {
+    auto& leaderboard =
+        manager.AddComponent<PlayGamesController>(*options.gamesClient, options.leaderboardId);
+    leaderboard.LeadersTXT = leaders;
+    leaderboard_button->onClick.AddSceneListener(
+        [&leaderboard] { leaderboard.ShowLeaderboardUI(); });
   }
 
   // The main menu is the first screen.

@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/ftp/ftp_client.hpp"
+#include "platform/games/games_client.hpp"
 #include "quiz/table_server.hpp"
 #include "screens/code_version.hpp"
 
@@ -34,6 +35,8 @@ struct SceneOptions {
   CodeVersion codeVersion;
   ftp::Client* ftpClient = nullptr;
   TableServer tableServer;
+  games::Client* gamesClient = nullptr;  // no leaderboard without one
+  std::string leaderboardId = "leaderboard";
 };
 
 // Creates every object and widget of the game's one scene, lays it out and binds its controls.

@@ -58,6 +58,10 @@ void Engine::RunFrame() {
   scheduler_.SetNow(now_);
   input_.BeginFrame();
   backend_->PollInput(input_);
+  // Tasks posted while these run wait for the next frame.
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(posted_);
+  for (const auto& task : tasks) Guarded("error in a platform answer", task);
   StartPending();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ class Engine {
     }
   }
 
+  // Runs `task` on the main thread at the start of the next frame: how platform services hand
+  // their answers back, never inside the call that asked.
+  void Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+
   // Audio sources started since the last call, by object name (for the automation dump).
   void RecordSound(const std::string& source) { sounds_started_.push_back(source); }
   std::vector<std::string> TakeSoundsStarted();
@@ -92,6 +97,7 @@ class Engine {
   std::int64_t frames_ = 0;
   bool scene_started_ = false;
   std::vector<std::string> sounds_started_;
+  std::vector<std::function<void()>> posted_;
   // Creation order; a destroyed component leaves a null until the frame ends.
   std::vector<Component*> components_;
   // Last: the scene goes first, while everything its components use still exists.

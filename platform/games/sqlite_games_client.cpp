@@ -1,0 +1,180 @@
+#include "platform/games/sqlite_games_client.hpp"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+namespace qlx::games {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS players ("
+    "  id TEXT PRIMARY KEY NOT NULL,"
+    "  user_name TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scores ("
+    "  leaderboard TEXT NOT NULL,"
+    "  player TEXT NOT NULL REFERENCES players(id),"
+    "  value INTEGER NOT NULL,"
+    "  PRIMARY KEY (leaderboard, player));";
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) raw = nullptr;
+  return Statement(raw, &sqlite3_finalize);
+}
+
+void BindText(sqlite3_stmt* s, int index, const std::string& text) {
+  sqlite3_bind_text(s, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+std::string SystemUserName() {
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name != nullptr) {
+    return entry->pw_name;
+  }
+  if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
+  return "player";
+}
+
+SqliteClient::SqliteClient(engine::Engine& engine, std::filesystem::path database,
+                           std::string playerName)
+    : engine_(engine),
+      path_(std::move(database)),
+      player_(playerName.empty() ? SystemUserName() : std::move(playerName)) {}
+
+SqliteClient::~SqliteClient() { Close(); }
+
+void SqliteClient::Close() {
+  if (db_ != nullptr) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+std::string SqliteClient::Error() const {
+  return db_ != nullptr ? sqlite3_errmsg(db_) : "the database is not open";
+}
+
+bool SqliteClient::Open() {
+  if (db_ != nullptr) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(path_.parent_path(), ec);
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    engine_.log().Error("leaderboard database " + path_.string() + ": " + Error());
+    Close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 250);  // a database locked by another program fails soon
+  char* message = nullptr;
+  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+    engine_.log().Error("leaderboard database " + path_.string() + ": " +
+                        (message != nullptr ? message : Error()));
+    sqlite3_free(message);
+    Close();
+    return false;
+  }
+  // The local player is known from the start; their name may change between runs.
+  Statement upsert = Prepare(db_,
+                             "INSERT INTO players (id, user_name) VALUES (?1, ?1) "
+                             "ON CONFLICT(id) DO UPDATE SET user_name = excluded.user_name");
+  if (!upsert) {
+    engine_.log().Error("leaderboard database " + path_.string() + ": " + Error());
+    Close();
+    return false;
+  }
+  BindText(upsert.get(), 1, player_);
+  if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
+    engine_.log().Error("leaderboard database " + path_.string() + ": " + Error());
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void SqliteClient::Activate() {}
+
+void SqliteClient::Authenticate(std::function<void(bool)> done) {
+  const bool signed_in = Open();
+  engine_.Post([done = std::move(done), signed_in] { done(signed_in); });
+}
+
+void SqliteClient::LoadScores(const ScoreQuery& query,
+                              std::function<void(std::vector<ScoreEntry>)> done) {
+  std::vector<ScoreEntry> page;
+  if (Open()) {
+    Statement select = Prepare(db_,
+                               "SELECT player, value FROM scores WHERE leaderboard = ?1 "
+                               "ORDER BY value DESC, player ASC LIMIT ?2");
+    int rc = SQLITE_ERROR;
+    if (select) {
+      BindText(select.get(), 1, query.leaderboardId);
+      sqlite3_bind_int(select.get(), 2, query.rows);
+      while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        page.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0)),
+                        sqlite3_column_int64(select.get(), 1), static_cast<int>(page.size()) + 1});
+      }
+    }
+    if (rc != SQLITE_DONE) {
+      engine_.log().Error("leaderboard scores cannot be read: " + Error());
+      page.clear();
+    }
+  }
+  engine_.Post([done = std::move(done), page = std::move(page)] { done(page); });
+}
+
+void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
+                             std::function<void(std::vector<PlayerProfile>)> done) {
+  std::vector<PlayerProfile> profiles;
+  if (Open()) {
+    Statement select = Prepare(db_, "SELECT user_name FROM players WHERE id = ?1");
+    for (const std::string& id : playerIds) {
+      if (!select) break;
+      sqlite3_reset(select.get());
+      BindText(select.get(), 1, id);
+      if (sqlite3_step(select.get()) == SQLITE_ROW) {
+        profiles.push_back({id, reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0))});
+      }
+    }
+  }
+  engine_.Post([done = std::move(done), profiles = std::move(profiles)] { done(profiles); });
+}
+
+void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboardId,
+                               std::function<void(bool)> done) {
+  bool accepted = false;
+  if (Open()) {
+    // A store leaderboard keeps each player's best score.
+    Statement upsert = Prepare(db_,
+                               "INSERT INTO scores (leaderboard, player, value) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT(leaderboard, player) "
+                               "DO UPDATE SET value = max(value, excluded.value)");
+    if (upsert) {
+      BindText(upsert.get(), 1, leaderboardId);
+      BindText(upsert.get(), 2, player_);
+      sqlite3_bind_int64(upsert.get(), 3, score);
+      accepted = sqlite3_step(upsert.get()) == SQLITE_DONE;
+    }
+    if (!accepted) engine_.log().Error("leaderboard score not saved: " + Error());
+  }
+  engine_.Post([done = std::move(done), accepted] { done(accepted); });
+}
+
+void SqliteClient::ShowLeaderboardUI(const std::string& leaderboardId) {
+  // The desktop has no services screen of its own: the standings go to the log.
+  LoadScores({leaderboardId}, [this](std::vector<ScoreEntry> page) {
+    engine_.log().Info("leaderboard: " + std::to_string(page.size()) + " players");
+    for (const ScoreEntry& entry : page) {
+      engine_.log().Info("  #" + std::to_string(entry.rank) + " " + entry.playerId + " " +
+                         std::to_string(entry.value));
+    }
+  });
+}
+
+}  // namespace qlx::games

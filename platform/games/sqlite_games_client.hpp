@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/engine.hpp"
+#include "platform/games/games_client.hpp"
+
+struct sqlite3;
+
+namespace qlx::games {
+
+// The desktop's game services: a leaderboard in an SQLite file in the data folder, for the one
+// local player. Like a store's leaderboard it keeps each player's best score. A database that
+// is locked, unreadable or corrupt fails the operation; it never stops the game.
+class SqliteClient final : public Client {
+ public:
+  SqliteClient(engine::Engine& engine, std::filesystem::path database, std::string playerName);
+  ~SqliteClient() override;
+  SqliteClient(const SqliteClient&) = delete;
+  SqliteClient& operator=(const SqliteClient&) = delete;
+
+  void Activate() override;
+  void Authenticate(std::function<void(bool)> done) override;
+  void LoadScores(const ScoreQuery& query,
+                  std::function<void(std::vector<ScoreEntry>)> done) override;
+  void LoadUsers(std::vector<std::string> playerIds,
+                 std::function<void(std::vector<PlayerProfile>)> done) override;
+  void ReportScore(std::int64_t score, const std::string& leaderboardId,
+                   std::function<void(bool)> done) override;
+  void ShowLeaderboardUI(const std::string& leaderboardId) override;
+
+  const std::string& playerId() const { return player_; }
+
+ private:
+  // Opens the database and creates the schema on first use; logs and returns false on failure.
+  bool Open();
+  void Close();
+  std::string Error() const;
+
+  engine::Engine& engine_;
+  std::filesystem::path path_;
+  std::string player_;
+  sqlite3* db_ = nullptr;
+};
+
+// The system user name, for a player who set none.
+std::string SystemUserName();
+
+}  // namespace qlx::games

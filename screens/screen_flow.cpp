@@ -1,0 +1,79 @@
+#include "screens/screen_flow.hpp"
+
+#include <cstdint>
+
+#include "platform/engine/engine.hpp"
+#include "quiz/round_controller.hpp"
+#include "services/leaderboard.hpp"
+#include "state/score_state.hpp"
+
+namespace qlx {
+
+namespace {
+
+void Show(engine::SceneObject* screen, bool shown) {
+  if (screen != nullptr) screen->SetActive(shown);
+}
+
+bool Shown(const engine::SceneObject* screen) {
+  return screen != nullptr && screen->activeSelf();
+}
+
+}  // namespace
+
+void UIScript::Start() {
+  if (const auto* quiz = gameObject().GetComponent<QuizControllerBase>()) {
+    SoruScene = quiz->SoruScene;
+    FinalScene = quiz->FinalScene;
+    MainMenuScene = quiz->MainMenuScene;
+    NotToday = quiz->NotToday;
+  }
+  p = gameObject().GetComponent<PlayGamesController>();
+}
+
+void UIScript::Update() {
+  if (!engine().input().GetKeyDown(engine::KeyCode::Escape)) return;
+  if (!Returner) {
+    engine().application().Quit();  // at once: no sound, no wait
+    return;
+  }
+  Show(PauseScene, true);
+  if (ResumeButton == nullptr) return;
+  if (Shown(SoruScene)) {
+    ResumeButton->onClick.RemoveListener(this, &UIScript::ResumeFinalActivities);
+    ResumeButton->onClick.AddListener(this, &UIScript::ResumeNormalActivities);
+  } else if (Shown(FinalScene)) {
+    ResumeButton->onClick.RemoveListener(this, &UIScript::ResumeNormalActivities);
+    ResumeButton->onClick.AddListener(this, &UIScript::ResumeFinalActivities);
+  }
+}
+
+void UIScript::ResumeNormalActivities() {
+  Show(SoruScene, true);
+  Show(PauseScene, false);
+}
+
+void UIScript::ResumeFinalActivities() {
+  Show(FinalScene, true);
+  Show(PauseScene, false);
+}
+
+void UIScript::OpenMainMenu() {
+  Show(MainMenuScene, true);
+  if (NotToday != nullptr) NotToday->gameObject().SetActive(true);
+  Show(SoruScene, false);
+  Show(PauseScene, false);
+  Show(FinalScene, false);
+  Returner = false;
+  const std::int64_t total = skorScript::TotalScore();
+  if (total > skorScript::HighestScore() && p != nullptr) p->CreateLeaderboard();
+}
+
+void UIScript::OpenSoruScene() {
+  Show(SoruScene, true);
+  Show(MainMenuScene, false);
+  if (NotToday != nullptr) NotToday->gameObject().SetActive(false);
+  Returner = true;
+}
+
+}  // namespace qlx

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/games/sqlite_games_client.hpp"
+#include "tests/support/headless_scene.hpp"
+
+namespace qlx::games {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SqliteClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qlx-games-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path Database() const { return dir_ / "leaderboard.sqlite"; }
+
+  // One program start: sign in, report a score, read the standings back.
+  struct Run {
+    bool signedIn = false;
+    bool accepted = false;
+    std::vector<ScoreEntry> page;
+    std::vector<PlayerProfile> profiles;
+  };
+  Run Start(const std::string& player, std::int64_t score) {
+    testing::HeadlessScene scene;
+    SqliteClient client(scene.engine, Database(), player);
+    Run run;
+    client.Activate();
+    client.Authenticate([&](bool ok) { run.signedIn = ok; });
+    client.ReportScore(score, "board", [&](bool ok) { run.accepted = ok; });
+    EXPECT_FALSE(run.signedIn) << "answers come in a later frame";
+    scene.Frame(16'666);
+    client.LoadScores({"board"}, [&](std::vector<ScoreEntry> page) {
+      run.page = page;
+      std::vector<std::string> ids;
+      for (const auto& e : page) ids.push_back(e.playerId);
+      ids.push_back("nobody");
+      client.LoadUsers(ids, [&](std::vector<PlayerProfile> p) { run.profiles = p; });
+    });
+    scene.Frame(16'666);
+    scene.Frame(16'666);
+    errors_ = scene.errors;
+    return run;
+  }
+
+  fs::path dir_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(SqliteClientTest, BestScoresAcrossProgramStartsInRankOrder) {
+  Run first = Start("ayse", 120);
+  EXPECT_TRUE(first.signedIn);
+  EXPECT_TRUE(first.accepted);
+  Start("mehmet", 300);
+  const Run again = Start("ayse", 45);  // lower than her best: the best stays
+  ASSERT_EQ(again.page.size(), 2u);
+  EXPECT_EQ(again.page[0].playerId, "mehmet");
+  EXPECT_EQ(again.page[0].value, 300);
+  EXPECT_EQ(again.page[0].rank, 1);
+  EXPECT_EQ(again.page[1].playerId, "ayse");
+  EXPECT_EQ(again.page[1].value, 120);
+  ASSERT_EQ(again.profiles.size(), 2u) << "an unknown id is left out";
+  EXPECT_EQ(again.profiles[0].userName, "mehmet");
+  EXPECT_EQ(again.profiles[1].userName, "ayse");
+}
+
+TEST_F(SqliteClientTest, ACorruptOrLockedDatabaseFailsTheOperationsNotTheGame) {
+  {
+    std::ofstream(Database(), std::ios::binary) << std::string(4096, 'x');
+  }
+  const Run corrupt = Start("ayse", 10);
+  EXPECT_FALSE(corrupt.signedIn);
+  EXPECT_FALSE(corrupt.accepted);
+  EXPECT_TRUE(corrupt.page.empty());
+  EXPECT_FALSE(errors_.empty());
+
+  fs::remove(Database());
+  Start("ayse", 10);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Database().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const Run locked = Start("ayse", 99);
+  EXPECT_FALSE(locked.accepted);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(Start("ayse", 0).page.front().value, 10) << "the locked report did not land";
+}
+
+}  // namespace
+}  // namespace qlx::games
