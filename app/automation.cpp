@@ -15,7 +15,9 @@ namespace {
 
 // Four decimals: enough for any colour a screen shows, and free of float noise (0.2, not
 // 0.20000000298).
-double Channel(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+double Channel(float v) {
+  return std::round(static_cast<double>(v) * 1e4) / 1e4;
+}
 
 nlohmann::json ColorJson(const engine::Color& c) {
   return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
@@ -72,7 +74,8 @@ nlohmann::json DumpState(engine::Engine& engine, const scene::SceneHandles& hand
                           {"SoruIndex", counters.SoruIndex},
                           {"UsedIndex", counters.UsedIndex}};
   nlohmann::json prefs = nlohmann::json::object();
-  for (const auto& [key, value] : engine.prefs().values()) prefs[key] = value;
+  for (const auto& [key, value] : engine.prefs().values())
+    prefs[key] = value;
   return {{"time", engine.time()},
           {"quit", engine.application().quitRequested()},
           {"shown", shown},

@@ -60,9 +60,10 @@ engine::EngineConfig MakeConfig(const app::Options& options) {
   }
   config.resourceRoot = app::ResourceRootBesideProgram();
   config.preferencesFile = data_dir / "prefs.json";
-  config.seed = options.seed ? *options.seed
-                             : static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed =
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   return config;
 }
 
@@ -77,7 +78,8 @@ app::GameSettings ReadSettings(engine::Engine& engine, const app::Options& optio
   app::ApplyEnvironment(settings);
   // Registered before anything can log it.
   engine.log().AddSecret(settings.tableServer.password);
-  for (const std::string& error : errors) engine.log().Error(error);
+  for (const std::string& error : errors)
+    engine.log().Error(error);
   if (options.settings && !std::filesystem::exists(*options.settings)) {
     engine.log().Error("the settings file " + *options.settings + " does not exist");
   }
@@ -98,8 +100,9 @@ int RunHeadless(const app::Options& options) {
   scene_options.codeVersion = app::BuildCodeVersion();
   scene_options.ftpClient = &ftp_client;
   scene_options.tableServer = settings.tableServer;
-  games::SqliteClient games_client(
-      engine, engine.application().persistentDataPath() / "leaderboard.sqlite", settings.playerName);
+  games::SqliteClient games_client(engine,
+                                   engine.application().persistentDataPath() / "leaderboard.sqlite",
+                                   settings.playerName);
   scene_options.gamesClient = &games_client;
   scene_options.leaderboardId = settings.leaderboardId;
   scene::SceneHandles handles = scene::BuildScene(engine, scene_options);

@@ -1,8 +1,8 @@
 #include "app/settings.hpp"
 
+#include <toml++/toml.h>
 #include <cstdlib>
 #include <optional>
-#include <toml++/toml.h>
 
 namespace qlx::app {
 
@@ -20,20 +20,22 @@ bool IsHostWithPort(const std::string& host) {
   const std::size_t colon = host.rfind(':');
   if (colon != std::string::npos) {
     const std::string port = host.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(port) < 1 || std::stoi(port) > 65535) {
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
+        std::stoi(port) > 65535) {
       return false;
     }
     name = host.substr(0, colon);
   }
-  return !name.empty() &&
-         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
-             std::string::npos;
+  return !name.empty() && name.find_first_not_of(
+                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+                              std::string::npos;
 }
 
 class Reader {
  public:
-  Reader(const std::filesystem::path& file, const toml::table& root, std::vector<std::string>& errors)
+  Reader(const std::filesystem::path& file, const toml::table& root,
+         std::vector<std::string>& errors)
       : file_(file), root_(root), errors_(errors) {}
 
   void Text(const char* table, const char* key, std::string& into) {
@@ -55,7 +57,8 @@ class Reader {
       Report(*node, table, key, "a whole number of seconds from 1 to 3600");
     }
   }
-  void Report(const toml::node& node, const char* table, const char* key, const std::string& expected) {
+  void Report(const toml::node& node, const char* table, const char* key,
+              const std::string& expected) {
     errors_.push_back(Where(file_, node.source()) + ": error: " + table + "." + key + " must be " +
                       expected + "; it keeps its earlier value");
   }

@@ -71,7 +71,8 @@ void NewGecisScript::DataFetchSelecter(bool TestMode) {
   } else if (txt.empty()) {
     // The table was updated once, but the saved copy is gone or empty now.
     engine().log().Error("TableState is Updated but the saved question table " +
-                         SavedCopyPath().string() + " is missing or empty; using the shipped table");
+                         SavedCopyPath().string() +
+                         " is missing or empty; using the shipped table");
     UseShippedTable();
   } else {
     from_saved_copy_ = true;
@@ -150,7 +151,8 @@ void NewGecisScript::downloadAndSave(const ftp::Request& request,
   // process or a malformed file leave the earlier copy as it was.
   const std::filesystem::path temp = engine::TemporaryPathFor(savePath);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot create " + temp.string() + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("cannot create " + temp.string() + ": " + std::strerror(errno));
   std::string complete;
   try {
     ftpClient->Send(request, [&](std::string_view piece) {

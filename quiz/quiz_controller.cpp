@@ -54,6 +54,8 @@ void NewGecisScript::ConstructEverything() {
   }
 }
 
-void NewGecisScript::TableFetcher() { SoruSayisi = ParseTableTokens(words, SoruVerileri); }
+void NewGecisScript::TableFetcher() {
+  SoruSayisi = ParseTableTokens(words, SoruVerileri);
+}
 
 }  // namespace qlx

@@ -140,8 +140,8 @@ class RoundController : public QuizControllerBase {
     finalTxt->text = tr ? "Bu rauntta " + points + " puan kazandınız.\n\n"
                         : "You've got " + points + " points in this round.\n\n";
     finalTxt->text += RatingMessage(skorScript::CorrectAnswer(), tr);
-    finalTxt->text += (tr ? "\nToplam Skor: " : "\nTotal Score : ") +
-                      std::to_string(skorScript::TotalScore());
+    finalTxt->text +=
+        (tr ? "\nToplam Skor: " : "\nTotal Score : ") + std::to_string(skorScript::TotalScore());
   }
 
   // The rating of a round with `right` right answers, in five bands.
@@ -183,14 +183,14 @@ class RoundController : public QuizControllerBase {
   }
   // Makes every record empty again.
   void EmptyBank() {
-    for (SoruStruct& record : SoruVerileri) record = SoruStruct{};
+    for (SoruStruct& record : SoruVerileri)
+      record = SoruStruct{};
   }
 
   // Runs the listeners of the language button that matches the system language, whatever state
   // the button is in.
   void PressLanguageButton() {
-    const bool turkish =
-        engine().application().systemLanguage() == engine::SystemLanguage::Turkish;
+    const bool turkish = engine().application().systemLanguage() == engine::SystemLanguage::Turkish;
     engine::Button* button = turkish ? TRButton : ENButton;
     if (button != nullptr) button->onClick.Invoke();
   }

@@ -25,7 +25,8 @@ char32_t NextCodePoint(std::string_view s, std::size_t& at) {
     c = lead & 0x1F;
   }
   if (at + length > s.size()) length = 1;  // not valid UTF-8: take the byte alone
-  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
+  for (std::size_t k = 1; k < length; ++k)
+    c = (c << 6) | (byte(k) & 0x3F);
   at += length;
   return c;
 }
@@ -130,8 +131,8 @@ class Parser {
     std::string_view token = Token(expected);
     if (token.empty()) Fail(kEmptyToken, expected);
     // Like the standard integer parse: surrounding tabs and a leading plus sign are allowed.
-    while (!token.empty() && (token.front() == '\t' || token.front() == '\v' ||
-                              token.front() == '\f')) {
+    while (!token.empty() &&
+           (token.front() == '\t' || token.front() == '\v' || token.front() == '\f')) {
       token.remove_prefix(1);
     }
     while (!token.empty() &&
@@ -164,7 +165,8 @@ TableError::TableError(std::size_t token, std::string problem, std::string expec
 std::string TableError::Describe(std::size_t token, int line, int column,
                                  const std::string& problem, const std::string& expected) {
   std::string where = "token " + std::to_string(token);
-  if (line > 0) where += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+  if (line > 0)
+    where += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
   return "question table: " + where + ": " + problem + "; expected " + expected;
 }
 
@@ -182,7 +184,8 @@ void TableError::Locate(std::string_view original) {
       ++column;
     }
   };
-  while (at < begin) step(NextCodePoint(original, at));
+  while (at < begin)
+    step(NextCodePoint(original, at));
   std::size_t token = 0;
   while (token < token_ && at < end) {
     const char32_t c = NextCodePoint(original, at);
@@ -203,8 +206,8 @@ void TableError::Locate(std::string_view original) {
 
 bool IsUnicodeWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::string CleanTableText(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "quiz/builtin_controller.hpp"
 #include "quiz/quiz_controller.hpp"
 #include "screens/language_labels.hpp"
 #include "screens/screen_flow.hpp"
@@ -102,8 +103,8 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
       CaptionedButton(screen, "ENButton", -420, 10, 110, 56, "ENButtonTxt", 26, "EN").button;
   labels.CurrentLang = &Label(screen, "CurrentLang", -480, -40, 300, 36, 20);
 
-  const Captioned update = CaptionedButton(screen, "UpdateButton", 0, 40, 420, 56, "UpdateTxt",
-                                           22, "CHECK FOR UPDATES");
+  const Captioned update =
+      CaptionedButton(screen, "UpdateButton", 0, 40, 420, 56, "UpdateTxt", 22, "CHECK FOR UPDATES");
   labels.QuestionCounterTxt = &Label(screen, "QuestionCounterTxt", 0, -10, 520, 36, 22);
 
   Text& leaders = Label(screen, "LeadersTXT", 0, -70, 700, 40, 24);
@@ -112,7 +113,8 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
   labels.LeaderboardText = &board.caption;
 
   labels.RateUs = &CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22).caption;
-  labels.PrivText = &CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18).caption;
+  labels.PrivText =
+      &CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18).caption;
   labels.OtherGamesBTN =
       &CaptionedButton(screen, "OtherGamesButton", 480, -80, 260, 56, "OtherGamesBTN", 20).caption;
 
@@ -151,7 +153,14 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
 
   SceneObject& manager = root.AddChild("GameManager");
   NewGecisScript* table = nullptr;
-  if (options.bank == Bank::Table) {
+  NewGecisScriptOld* builtin = nullptr;
+  if (options.bank == Bank::Builtin) {
+    builtin = &manager.AddComponent<NewGecisScriptOld>();
+    handles.counters = [] {
+      return BankCounters{NewGecisScriptOld::SoruSayisi, NewGecisScriptOld::SoruIndex,
+                          NewGecisScriptOld::UsedIndex};
+    };
+  } else {
     table = &manager.AddComponent<NewGecisScript>();
     table->ftpClient = options.ftpClient;
     table->tableServer = options.tableServer;
@@ -201,7 +210,8 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   // A tap on an answer marks its toggle, before the controller judges it.
   for (std::size_t i = 0; i < 4; ++i) {
     answers[i]->onClick.AddSceneListener([toggles, i] {
-      for (std::size_t k = 0; k < 4; ++k) toggles[k]->isOn = k == i;
+      for (std::size_t k = 0; k < 4; ++k)
+        toggles[k]->isOn = k == i;
     });
   }
   auto& correct_sound = soru.AddChild("CorrectAnswer").AddComponent<engine::AudioSource>();
@@ -226,7 +236,8 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter");
   CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook");
   CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...");
-  labels.ExitTxt2 = &CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22).caption;
+  labels.ExitTxt2 =
+      &CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22).caption;
 
   // The pause overlay, over the question or the final screen.
   SceneObject& pause = *screens.pause;
@@ -266,6 +277,7 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
     quiz.NotToday = &menu_music;
   };
   if (table != nullptr) bind_controller(*table);
+  if (builtin != nullptr) bind_controller(*builtin);
 
   auto& flow = manager.AddComponent<UIScript>();
   flow.PauseScene = screens.pause;

@@ -16,8 +16,7 @@ std::string FormatBuildDate(const CodeVersion& version) {
   std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d",
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(date.year()), static_cast<int>(time.hours().count()),
-                static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
+                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
   return text;
 }
 

@@ -30,9 +30,12 @@ struct LanguageScript::Texts {
   const char* QuestionCounterTxt;
 };
 
-
-void LanguageScript::TurkishLanguageScript() { WriteLabels(true); }
-void LanguageScript::EnglishLanguageScript() { WriteLabels(false); }
+void LanguageScript::TurkishLanguageScript() {
+  WriteLabels(true);
+}
+void LanguageScript::EnglishLanguageScript() {
+  WriteLabels(false);
+}
 
 void LanguageScript::WriteLabels(bool turkish) {
   static constexpr Texts kTurkish{

@@ -18,7 +18,9 @@ PlayGamesController::~PlayGamesController() {
   if (active_ == this) active_ = nullptr;
 }
 
-void PlayGamesController::Start() { AuthenticateUser(); }
+void PlayGamesController::Start() {
+  AuthenticateUser();
+}
 
 void PlayGamesController::SetStatus(const std::string& text) {
   if (LeadersTXT != nullptr) LeadersTXT->text = text;
@@ -53,7 +55,8 @@ void PlayGamesController::CreateLeaderboard() {
   // Each load keeps its own ids, so overlapping loads never mix; the last answer wins.
   client_.LoadScores(query, [this](std::vector<games::ScoreEntry> page) {
     std::vector<std::string> ids;
-    for (const games::ScoreEntry& entry : page) ids.push_back(entry.playerId);
+    for (const games::ScoreEntry& entry : page)
+      ids.push_back(entry.playerId);
     client_.LoadUsers(std::move(ids), [this](std::vector<games::PlayerProfile> profiles) {
       if (profiles.empty()) return;  // the label keeps the loading text
       SetStatus("<color=#FFD700>#1 = " + profiles.front().userName + "</color>");

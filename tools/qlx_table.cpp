@@ -2,6 +2,7 @@
 //
 //   qlx-table check FILE         the number of records, or FILE:LINE:COLUMN: error: …
 //   qlx-table dump FILE          the records as JSON, an absent text as null
+//   qlx-table dump --builtin     the built-in bank, the same way
 //   qlx-table fmt [--stdout] FILE
 //                                reads leniently (any run of blanks and line breaks is one
 //                                separator) and rewrites FILE in the canonical form
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/engine/text_file.hpp"
+#include "quiz/builtin_controller.hpp"
+#include "quiz/builtin_questions.hpp"
 #include "quiz/quiz_controller.hpp"
 #include "quiz/table_parser.hpp"
 
@@ -24,7 +27,7 @@ constexpr int kBadTable = 1;
 
 int Usage() {
   std::cerr << "usage: qlx-table check FILE\n"
-               "       qlx-table dump FILE\n"
+               "       qlx-table dump FILE | --builtin\n"
                "       qlx-table fmt [--stdout] FILE\n";
   return kUsage;
 }
@@ -55,20 +58,18 @@ nlohmann::ordered_json Text(const std::optional<std::string>& text) {
 
 nlohmann::ordered_json RecordJson(const SoruStruct& r) {
   return nlohmann::ordered_json{
-      {"SoruTXT", Text(r.SoruTXT)},   {"SoruTRTXT", Text(r.SoruTRTXT)},
-      {"ATXT", Text(r.ATXT)},         {"BTXT", Text(r.BTXT)},
-      {"CTXT", Text(r.CTXT)},         {"DTXT", Text(r.DTXT)},
-      {"ATRTXT", Text(r.ATRTXT)},     {"BTRTXT", Text(r.BTRTXT)},
-      {"CTRTXT", Text(r.CTRTXT)},     {"DTRTXT", Text(r.DTRTXT)},
-      {"Author", Text(r.Author)},     {"ACorrect", r.ACorrect},
-      {"BCorrect", r.BCorrect},       {"CCorrect", r.CCorrect},
-      {"DCorrect", r.DCorrect},       {"HasImage", r.HasImage},
-      {"QImageIndex", r.QImageIndex}};
+      {"SoruTXT", Text(r.SoruTXT)}, {"SoruTRTXT", Text(r.SoruTRTXT)}, {"ATXT", Text(r.ATXT)},
+      {"BTXT", Text(r.BTXT)},       {"CTXT", Text(r.CTXT)},           {"DTXT", Text(r.DTXT)},
+      {"ATRTXT", Text(r.ATRTXT)},   {"BTRTXT", Text(r.BTRTXT)},       {"CTRTXT", Text(r.CTRTXT)},
+      {"DTRTXT", Text(r.DTRTXT)},   {"Author", Text(r.Author)},       {"ACorrect", r.ACorrect},
+      {"BCorrect", r.BCorrect},     {"CCorrect", r.CCorrect},         {"DCorrect", r.DCorrect},
+      {"HasImage", r.HasImage},     {"QImageIndex", r.QImageIndex}};
 }
 
 int Dump(const std::vector<SoruStruct>& bank, int count) {
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
-  for (int i = 0; i < count; ++i) all.push_back(RecordJson(bank[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < count; ++i)
+    all.push_back(RecordJson(bank[static_cast<std::size_t>(i)]));
   std::cout << all.dump(2) << '\n';
   return 0;
 }
@@ -110,8 +111,7 @@ int Format(const std::string& file, const std::string& text, bool to_stdout) {
     std::cout << canonical;
     return 0;
   }
-  if (const std::string error = qlx::engine::WriteFileAtomically(file, canonical);
-      !error.empty()) {
+  if (const std::string error = qlx::engine::WriteFileAtomically(file, canonical); !error.empty()) {
     std::cerr << file << ": error: " << error << '\n';
     return kBadTable;
   }
@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
   }
   if ((command != "check" && command != "dump") || args.size() != 2) return Usage();
   const std::string& file = args[1];
+  if (command == "dump" && file == "--builtin") {
+    std::vector<SoruStruct> bank(qlx::NewGecisScriptOld::kBankSize);
+    qlx::WriteBuiltinQuestions(bank);
+    return Dump(bank, static_cast<int>(qlx::kBuiltinQuestionCount));
+  }
   std::string text;
   if (!ReadText(file, text)) return kBadTable;
   Table table;

@@ -24,7 +24,9 @@ Engine::Engine(Backend& backend, EngineConfig config)
   root_ = std::make_unique<SceneObject>(*this, "Scene", nullptr);
 }
 
-Engine::~Engine() { root_.reset(); }
+Engine::~Engine() {
+  root_.reset();
+}
 
 void Engine::Unregister(Component* component) {
   scheduler_.StopAll(component);
@@ -61,7 +63,8 @@ void Engine::RunFrame() {
   // Tasks posted while these run wait for the next frame.
   std::vector<std::function<void()>> tasks;
   tasks.swap(posted_);
-  for (const auto& task : tasks) Guarded("error in a platform answer", task);
+  for (const auto& task : tasks)
+    Guarded("error in a platform answer", task);
   StartPending();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];

@@ -64,9 +64,12 @@ class Event {
 inline void Event::Invoke() const {
   std::vector<Listener> calls;
   calls.reserve(ListenerCount());
-  for (const Binding& b : scene_) calls.push_back(b.call);
-  for (const Binding& b : code_) calls.push_back(b.call);
-  for (const Listener& call : calls) call();
+  for (const Binding& b : scene_)
+    calls.push_back(b.call);
+  for (const Binding& b : code_)
+    calls.push_back(b.call);
+  for (const Listener& call : calls)
+    call();
 }
 
 }  // namespace qlx::engine

@@ -5,7 +5,9 @@
 
 namespace qlx::engine {
 
-const char* LevelName(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
+const char* LevelName(LogLevel level) {
+  return level == LogLevel::Info ? "info" : "error";
+}
 
 void Log::AddSecret(std::string secret) {
   if (!secret.empty()) secrets_.push_back(std::move(secret));
@@ -26,7 +28,8 @@ void Log::Write(LogLevel level, std::string_view message) {
   const std::string line = Mask(message);
   if (to_stderr_) std::cerr << '[' << LevelName(level) << "] " << line << std::endl;
   if (file_.is_open()) file_ << '[' << LevelName(level) << "] " << line << std::endl;
-  for (const Sink& sink : sinks_) sink(level, line);
+  for (const Sink& sink : sinks_)
+    sink(level, line);
 }
 
 void Log::OpenFile(const std::filesystem::path& path) {

@@ -63,7 +63,8 @@ void Preferences::Load() {
 void Preferences::Save() {
   if (file_.empty()) return;  // preferences that live in memory only (tests)
   nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [key, value] : values_) doc[key] = value;
+  for (const auto& [key, value] : values_)
+    doc[key] = value;
   const std::string error = WriteFileAtomically(file_, doc.dump(2) + "\n");
   if (!error.empty()) log_->Error("cannot save the preferences: " + error);
 }

@@ -8,7 +8,8 @@ int Random::Range(int from, int to) {
   // Rejection sampling: drop the top values that would make some results more likely.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t draw = generator_();
-  while (draw >= limit) draw = generator_();
+  while (draw >= limit)
+    draw = generator_();
   return static_cast<int>(from + static_cast<std::int64_t>(draw % span));
 }
 

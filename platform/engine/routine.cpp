@@ -77,8 +77,12 @@ void Scheduler::Pass(Routine::Wake wake) {
   }
 }
 
-void Scheduler::ResumeDue() { Pass(Routine::Wake::AtTime); }
-void Scheduler::ResumeEndOfFrame() { Pass(Routine::Wake::EndOfFrame); }
+void Scheduler::ResumeDue() {
+  Pass(Routine::Wake::AtTime);
+}
+void Scheduler::ResumeEndOfFrame() {
+  Pass(Routine::Wake::EndOfFrame);
+}
 
 void Scheduler::Sweep() {
   if (depth_ != 0) return;

@@ -8,23 +8,31 @@ Component::~Component() {
   if (object_ != nullptr) object_->engine().Unregister(this);
 }
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
-const std::string& Component::name() const { return name_.empty() ? object_->name() : name_; }
+const std::string& Component::name() const {
+  return name_.empty() ? object_->name() : name_;
+}
 
 void Component::StartCoroutine(Routine routine) {
   engine().scheduler().Start(this, std::move(routine));
 }
 
-void Component::StopAllCoroutines() { engine().scheduler().StopAll(this); }
+void Component::StopAllCoroutines() {
+  engine().scheduler().StopAll(this);
+}
 
 SceneObject::SceneObject(Engine& engine, std::string name, SceneObject* parent)
     : engine_(&engine), name_(std::move(name)), parent_(parent) {}
 
 SceneObject::~SceneObject() {
   // Components go before the children's, latest first, as a scene is torn down.
-  while (!components_.empty()) components_.pop_back();
-  while (!children_.empty()) children_.pop_back();
+  while (!components_.empty())
+    components_.pop_back();
+  while (!children_.empty())
+    children_.pop_back();
 }
 
 SceneObject& SceneObject::AddChild(std::string name) {

@@ -106,7 +106,8 @@ class SceneObject {
   template <class F>
   void ForEachDepthFirst(F&& visit) {
     visit(*this);
-    for (const auto& child : children_) child->ForEachDepthFirst(visit);
+    for (const auto& child : children_)
+      child->ForEachDepthFirst(visit);
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

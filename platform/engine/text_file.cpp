@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // Reads the sequence that starts at `at`. Returns its length when it is a valid character, or
 // 0 with `consumed` set to the maximal invalid subpart (the bytes that one U+FFFD replaces, as

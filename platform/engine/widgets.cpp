@@ -20,12 +20,16 @@ void AudioSource::Play() {
   engine().backend().PlaySound(*this);
 }
 
-void AudioSource::Stop() { engine().backend().StopSound(*this); }
+void AudioSource::Stop() {
+  engine().backend().StopSound(*this);
+}
 
 void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 }  // namespace qlx::engine

@@ -77,8 +77,8 @@ void CurlClient::Send(const Request& request, const DataSink& sink) {
     long response = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response);
     std::string message = "FTP download of " + request.url + " failed: curl error " +
-                          std::to_string(static_cast<int>(code)) + " (" +
-                          curl_easy_strerror(code) + ")";
+                          std::to_string(static_cast<int>(code)) + " (" + curl_easy_strerror(code) +
+                          ")";
     if (detail[0] != '\0') message += ": " + std::string(detail);
     if (response != 0) message += " [last server reply " + std::to_string(response) + "]";
     throw TransferError(message);

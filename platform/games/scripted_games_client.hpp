@@ -53,7 +53,9 @@ class ScriptedClient final : public Client {
                  std::function<void(std::vector<PlayerProfile>)> done) override;
   void ReportScore(std::int64_t score, const std::string& leaderboardId,
                    std::function<void(bool)> done) override;
-  void ShowLeaderboardUI(const std::string& leaderboardId) override { shown.push_back(leaderboardId); }
+  void ShowLeaderboardUI(const std::string& leaderboardId) override {
+    shown.push_back(leaderboardId);
+  }
 
  private:
   Pending Take(const std::string& kind);

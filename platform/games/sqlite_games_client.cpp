@@ -50,7 +50,9 @@ SqliteClient::SqliteClient(engine::Engine& engine, std::filesystem::path databas
       path_(std::move(database)),
       player_(playerName.empty() ? SystemUserName() : std::move(playerName)) {}
 
-SqliteClient::~SqliteClient() { Close(); }
+SqliteClient::~SqliteClient() {
+  Close();
+}
 
 void SqliteClient::Close() {
   if (db_ != nullptr) sqlite3_close(db_);
@@ -139,7 +141,8 @@ void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
       sqlite3_reset(select.get());
       BindText(select.get(), 1, id);
       if (sqlite3_step(select.get()) == SQLITE_ROW) {
-        profiles.push_back({id, reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0))});
+        profiles.push_back(
+            {id, reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0))});
       }
     }
   }
@@ -151,10 +154,11 @@ void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboar
   bool accepted = false;
   if (Open()) {
     // A store leaderboard keeps each player's best score.
-    Statement upsert = Prepare(db_,
-                               "INSERT INTO scores (leaderboard, player, value) VALUES (?1, ?2, ?3) "
-                               "ON CONFLICT(leaderboard, player) "
-                               "DO UPDATE SET value = max(value, excluded.value)");
+    Statement upsert =
+        Prepare(db_,
+                "INSERT INTO scores (leaderboard, player, value) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT(leaderboard, player) "
+                "DO UPDATE SET value = max(value, excluded.value)");
     if (upsert) {
       BindText(upsert.get(), 1, leaderboardId);
       BindText(upsert.get(), 2, player_);

@@ -8,11 +8,14 @@
 namespace qlx::headless {
 
 void HeadlessBackend::PollInput(engine::Input& input) {
-  for (engine::KeyCode key : queued_) input.PressKey(key);
+  for (engine::KeyCode key : queued_)
+    input.PressKey(key);
   queued_.clear();
 }
 
-void HeadlessBackend::Draw(engine::SceneObject&) { ++frames_drawn_; }
+void HeadlessBackend::Draw(engine::SceneObject&) {
+  ++frames_drawn_;
+}
 
 void HeadlessBackend::PlaySound(const engine::AudioSource& source) {
   if (std::find(playing_.begin(), playing_.end(), source.gameObject().name()) == playing_.end()) {

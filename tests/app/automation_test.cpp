@@ -33,9 +33,8 @@ TEST_F(AutomationTest, ADumpIsOneLineOfJsonWithTheInitialState) {
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   const nlohmann::json dump = nlohmann::json::parse(run.out);
-  for (const char* field :
-       {"time", "quit", "shown", "labels", "buttons", "toggles", "images", "state", "prefs",
-        "sounds", "opened"}) {
+  for (const char* field : {"time", "quit", "shown", "labels", "buttons", "toggles", "images",
+                            "state", "prefs", "sounds", "opened"}) {
     EXPECT_TRUE(dump.contains(field)) << field;
   }
   const nlohmann::json& state = dump["state"];
@@ -53,7 +52,8 @@ TEST_F(AutomationTest, WaitAndFrameMoveTimeExactly) {
   std::istringstream lines(run.out);
   std::string line;
   std::vector<double> times;
-  while (std::getline(lines, line)) times.push_back(nlohmann::json::parse(line)["time"]);
+  while (std::getline(lines, line))
+    times.push_back(nlohmann::json::parse(line)["time"]);
   ASSERT_EQ(times.size(), 3u);
   EXPECT_DOUBLE_EQ(times[0], 1.0);
   EXPECT_DOUBLE_EQ(times[1], 1.016666);
@@ -64,13 +64,13 @@ TEST_F(AutomationTest, ABadLineIsAnErrorNamingItsLine) {
   struct Case {
     std::string script, message;
   };
-  for (const Case& c : {Case{"dump\njump 3\n", "<stdin>:2: unknown command \"jump\""},
-                        Case{"wait soon\n", "<stdin>:1: \"soon\" is not a number of seconds"},
-                        Case{"\n\nwait -1\n", "<stdin>:3:"},
-                        Case{"key home\n", "<stdin>:1: unknown key \"home\""},
-                        Case{"press\n", "<stdin>:1: press needs"},
-                        Case{"press NoSuchButton\n", "no control named \"NoSuchButton\""},
-                        Case{"frame 2\n", "<stdin>:1: unexpected \"2\""}}) {
+  for (const Case& c :
+       {Case{"dump\njump 3\n", "<stdin>:2: unknown command \"jump\""},
+        Case{"wait soon\n", "<stdin>:1: \"soon\" is not a number of seconds"},
+        Case{"\n\nwait -1\n", "<stdin>:3:"}, Case{"key home\n", "<stdin>:1: unknown key \"home\""},
+        Case{"press\n", "<stdin>:1: press needs"},
+        Case{"press NoSuchButton\n", "no control named \"NoSuchButton\""},
+        Case{"frame 2\n", "<stdin>:1: unexpected \"2\""}}) {
     const auto run = Game(c.script);
     EXPECT_EQ(run.status, 2) << c.script;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << "\n" << run.err;

@@ -34,7 +34,8 @@ TEST(RoundScriptTest, FifteenAnswersReachTheFinalScreenAndASecondRoundStarts) {
   const fs::path data = fs::temp_directory_path() / ("qlx-round-" + std::to_string(::getpid()));
   fs::remove_all(data);
   std::string script = "press MainButton\n";
-  for (int q = 0; q < 15; ++q) script += "press " + std::string(1, "ABCD"[q % 4]) + "Button\nwait 1\n";
+  for (int q = 0; q < 15; ++q)
+    script += "press " + std::string(1, "ABCD"[q % 4]) + "Button\nwait 1\n";
   script += "dump\npress FinalButton\nframe\ndump\npress MainButton\ndump\n";
   const auto run = testing::Run(std::string(QLX_GAME) + " --headless --seed 11 --network off " +
                                     "--data-dir " + data.string() + " --script -",
@@ -43,7 +44,8 @@ TEST(RoundScriptTest, FifteenAnswersReachTheFinalScreenAndASecondRoundStarts) {
   std::istringstream lines(run.out);
   std::string line;
   std::vector<nlohmann::json> dumps;
-  while (std::getline(lines, line)) dumps.push_back(nlohmann::json::parse(line));
+  while (std::getline(lines, line))
+    dumps.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(dumps.size(), 3u);
 
   const nlohmann::json& final = dumps[0];

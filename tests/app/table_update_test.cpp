@@ -24,7 +24,8 @@ TEST(TableUpdateTest, UpdatedThenOfflineAgainstARealServer) {
   {
     std::ofstream table(base / "served" / "qlxdata.txt");
     for (int i = 0; i < 12; ++i) {
-      table << "Served question " << i << " ? * Soru " << i << " ? * One * Two * Three * Four * A\n";
+      table << "Served question " << i << " ? * Soru " << i
+            << " ? * One * Two * Three * Four * A\n";
     }
   }
   testing::FtpServer server(base / "served", "quizbank", "493817");

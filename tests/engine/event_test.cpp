@@ -9,7 +9,8 @@ namespace qlx::engine {
 namespace {
 
 struct Listener {
-  Listener(std::vector<std::string>* into, std::string called) : log(into), name(std::move(called)) {}
+  Listener(std::vector<std::string>* into, std::string called)
+      : log(into), name(std::move(called)) {}
   virtual ~Listener() = default;
   void Resume() { log->push_back(name + ".Resume"); }
   void Other() { log->push_back(name + ".Other"); }

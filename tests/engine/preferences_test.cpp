@@ -51,8 +51,9 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
 }
 
 TEST_F(PreferencesTest, ACorruptFileIsReadAsEmptyLoggedAndKeptAside) {
-  for (const std::string& content : std::vector<std::string>{"{\"TableState\": \"Upd", "[1, 2]", "{\"TableState\": 3}",
-                                    std::string("\x00\xff\xfe", 3)}) {
+  for (const std::string& content :
+       std::vector<std::string>{"{\"TableState\": \"Upd", "[1, 2]", "{\"TableState\": 3}",
+                                std::string("\x00\xff\xfe", 3)}) {
     errors_.clear();
     std::filesystem::remove(std::filesystem::path(file_) += ".corrupt");
     { std::ofstream(file_, std::ios::binary) << content; }

@@ -19,8 +19,14 @@ TEST(Utf8Test, DecodesAsTheTableReaderNeeds) {
   for (const Case& c : {
            Case{"Soru \xC3\xA7", "Soru \xC3\xA7", "valid text passes unchanged"},
            Case{"\xEF\xBB\xBFSoru", "Soru", "a byte-order mark is dropped"},
-           Case{"a\xEF\xBB\xBF" "b", "a\xEF\xBB\xBF" "b", "only a leading mark is a byte-order mark"},
-           Case{"a\xFF" "b", "a" + r + "b", "an invalid byte"},
+           Case{"a\xEF\xBB\xBF"
+                "b",
+                "a\xEF\xBB\xBF"
+                "b",
+                "only a leading mark is a byte-order mark"},
+           Case{"a\xFF"
+                "b",
+                "a" + r + "b", "an invalid byte"},
            Case{"a\xC3", "a" + r, "a sequence cut off at the end"},
            Case{"\xC0\xAF", r + r, "an overlong form"},
            Case{"\xED\xA0\x80", r + r + r, "a surrogate"},
@@ -44,7 +50,8 @@ class ResourcesTest : public ::testing::Test {
   void WritePng(const std::string& name, int w, int h) {
     std::string header("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
     for (int v : {w, h}) {
-      for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<char>((v >> shift) & 0xFF));
+      for (int shift : {24, 16, 8, 0})
+        header.push_back(static_cast<char>((v >> shift) & 0xFF));
     }
     std::ofstream(root_ / "Images" / "QImages" / name, std::ios::binary) << header;
   }
@@ -76,7 +83,8 @@ TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
   // 22050 Hz, mono, 16 bit: 44100 bytes a second; 4410 bytes of data are 0.1 s.
   std::string wav = "RIFF";
   const auto le32 = [&wav](std::uint32_t v) {
-    for (int shift : {0, 8, 16, 24}) wav.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift : {0, 8, 16, 24})
+      wav.push_back(static_cast<char>((v >> shift) & 0xFF));
   };
   const auto le16 = [&wav](std::uint16_t v) {
     wav.push_back(static_cast<char>(v & 0xFF));

@@ -14,7 +14,8 @@ std::vector<std::string> g_calls;
 
 class Noting : public Component {
  public:
-  explicit Noting(std::string name, bool throws = false) : name_(std::move(name)), throws_(throws) {}
+  explicit Noting(std::string name, bool throws = false)
+      : name_(std::move(name)), throws_(throws) {}
   void Start() override {
     g_calls.push_back(name_ + ".Start");
     if (throws_) throw std::runtime_error("the table is broken");

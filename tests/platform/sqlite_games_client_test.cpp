@@ -42,7 +42,8 @@ class SqliteClientTest : public ::testing::Test {
     client.LoadScores({"board"}, [&](std::vector<ScoreEntry> page) {
       run.page = page;
       std::vector<std::string> ids;
-      for (const auto& e : page) ids.push_back(e.playerId);
+      for (const auto& e : page)
+        ids.push_back(e.playerId);
       ids.push_back("nobody");
       client.LoadUsers(ids, [&](std::vector<PlayerProfile> p) { run.profiles = p; });
     });
@@ -74,9 +75,7 @@ TEST_F(SqliteClientTest, BestScoresAcrossProgramStartsInRankOrder) {
 }
 
 TEST_F(SqliteClientTest, ACorruptOrLockedDatabaseFailsTheOperationsNotTheGame) {
-  {
-    std::ofstream(Database(), std::ios::binary) << std::string(4096, 'x');
-  }
+  { std::ofstream(Database(), std::ios::binary) << std::string(4096, 'x'); }
   const Run corrupt = Start("ayse", 10);
   EXPECT_FALSE(corrupt.signedIn);
   EXPECT_FALSE(corrupt.accepted);

@@ -18,9 +18,9 @@ TEST(QuestionRecordTest, TheRightLetterSetsAllFourFlagsAndAnythingElseNone) {
     std::vector<SoruStruct> bank(3);
     bank[1].ACorrect = bank[1].BCorrect = bank[1].CCorrect = bank[1].DCorrect = true;
     DogruCevapYaz(bank, 1, c.letter);
-    EXPECT_EQ((std::vector<bool>{bank[1].ACorrect, bank[1].BCorrect, bank[1].CCorrect,
-                                 bank[1].DCorrect}),
-              (std::vector<bool>{c.a, c.b, c.c, c.d}))
+    EXPECT_EQ(
+        (std::vector<bool>{bank[1].ACorrect, bank[1].BCorrect, bank[1].CCorrect, bank[1].DCorrect}),
+        (std::vector<bool>{c.a, c.b, c.c, c.d}))
         << c.letter;
   }
   for (char other : {'a', 'E', '1', '*', '\0'}) {

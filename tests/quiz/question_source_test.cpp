@@ -267,10 +267,12 @@ TEST_F(QuestionSourceTest, TheSystemLanguagePressesItsButtonOnce) {
     testing::HeadlessScene scene(config);
     scene::BuildScene(scene.engine, {});
     int tr = 0, en = 0;
-    scene.engine.root().Find("TRButton")->GetComponent<engine::Button>()->onClick.AddListener(
-        [&] { ++tr; });
-    scene.engine.root().Find("ENButton")->GetComponent<engine::Button>()->onClick.AddListener(
-        [&] { ++en; });
+    scene.engine.root().Find("TRButton")->GetComponent<engine::Button>()->onClick.AddListener([&] {
+      ++tr;
+    });
+    scene.engine.root().Find("ENButton")->GetComponent<engine::Button>()->onClick.AddListener([&] {
+      ++en;
+    });
     scene.engine.StartScene();
     const bool turkish = language == engine::SystemLanguage::Turkish;
     EXPECT_EQ(tr, turkish ? 1 : 0);

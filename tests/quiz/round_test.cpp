@@ -155,7 +155,8 @@ TEST(RoundTest, ThePauseFlagHoldsBackOnlyAStepWithinARound) {
   game.Press("MainButton");  // the counter reads "0": the round starts anyway
   EXPECT_EQ(game.Label("SoruNumarasi").text, "1.");
   EXPECT_FALSE(UIScript::Paused());
-  for (int q = 0; q < 3; ++q) game.Answer(true);
+  for (int q = 0; q < 3; ++q)
+    game.Answer(true);
   ASSERT_EQ(game.Label("SoruNumarasi").text, "4.");
   const std::string question = game.Label("SoruText").text;
   game.flow->SetPaused(true);
@@ -209,8 +210,9 @@ TEST(RoundTest, AnEmptyBankShowsNothingAndSaysSo) {
   EXPECT_EQ(game.Label("SoruNumarasi").text, "0");
   EXPECT_EQ(game.Label("SoruText").text, "");
   EXPECT_TRUE(NewGecisScript::UsedIndex.empty());
-  EXPECT_TRUE(std::any_of(game.scene->errors.begin(), game.scene->errors.end(),
-                          [](const std::string& e) { return e.find("bank is empty") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(
+      game.scene->errors.begin(), game.scene->errors.end(),
+      [](const std::string& e) { return e.find("bank is empty") != std::string::npos; }));
 }
 
 TEST(RoundTest, TextsFollowTheLanguageWithAPerAnswerFallback) {
@@ -220,12 +222,11 @@ TEST(RoundTest, TextsFollowTheLanguageWithAPerAnswerFallback) {
     engine::SystemLanguage language;
     std::vector<std::string> texts;  // question, A to D, credit
   };
-  for (const Case& c : {Case{engine::SystemLanguage::Turkish,
-                             {"S1 ", "Kırmızı ", "Blue ", "Yeşil ", "Grey ",
-                              "~ Teşekkürler Sample Fan  :) ~"}},
-                        Case{engine::SystemLanguage::English,
-                             {"Q1 ", "Red ", "Blue ", "Green ", "Grey ",
-                              "~ Thanks to Sample Fan  :) ~"}}}) {
+  for (const Case& c :
+       {Case{engine::SystemLanguage::Turkish,
+             {"S1 ", "Kırmızı ", "Blue ", "Yeşil ", "Grey ", "~ Teşekkürler Sample Fan  :) ~"}},
+        Case{engine::SystemLanguage::English,
+             {"Q1 ", "Red ", "Blue ", "Green ", "Grey ", "~ Thanks to Sample Fan  :) ~"}}}) {
     GameScene game(table, c.language);
     game.Start();
     game.Press("MainButton");
@@ -279,8 +280,8 @@ TEST(RoundTest, ThePictureAndTheTwoTextLayouts) {
     }
     const auto* rect = game.Find("SoruText")->GetComponent<engine::RectTransform>();
     EXPECT_FLOAT_EQ(rect->localPosition.x, steps[i].text_x);
-    EXPECT_FLOAT_EQ(rect->sizeDelta.x, steps[i].text_x == beside ? kTextBesidePictureSize.x
-                                                                 : kTextFullWidthSize.x);
+    EXPECT_FLOAT_EQ(rect->sizeDelta.x,
+                    steps[i].text_x == beside ? kTextBesidePictureSize.x : kTextFullWidthSize.x);
   }
 }
 

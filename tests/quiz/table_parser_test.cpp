@@ -87,8 +87,9 @@ TEST_F(ParserTest, TheWorkedExample) {
 
 TEST_F(ParserTest, LineEndsAndBlanksBetweenWords) {
   // Words over two lines, CR LF line ends, and white space of every kind around the table.
-  Parse("\xE2\x80\x83\t\r\n One\ntwo three * S * a * b * c * d * B\r\n"
-        "Q2 * S2 * a * b * c * d * C \n\t\xC2\xA0\xE3\x80\x80");
+  Parse(
+      "\xE2\x80\x83\t\r\n One\ntwo three * S * a * b * c * d * B\r\n"
+      "Q2 * S2 * a * b * c * d * C \n\t\xC2\xA0\xE3\x80\x80");
   EXPECT_EQ(NewGecisScript::SoruSayisi, 2);
   EXPECT_EQ(Record(0).SoruTXT, "One two three ");
   EXPECT_TRUE(Record(0).BCorrect);
@@ -99,10 +100,11 @@ TEST_F(ParserTest, LineEndsAndBlanksBetweenWords) {
 TEST_F(ParserTest, SectionsStarsAndKeywords) {
   // TR with four bare stars; a star followed by letters; a star inside a word; TR as the first
   // word of a question; a two-letter right answer; small a and E mark nothing.
-  Parse("TR is a word here * S *** a*b * b *end c * d * TR * * * * AB\n"
-        "Q * S * a * b * c * d * a\n"
-        "Q * S * a * b * c * d * E PICTURE -1\n"
-        "Q * S * a * b * c * d * D AUTHOR * PICTURE 0");
+  Parse(
+      "TR is a word here * S *** a*b * b *end c * d * TR * * * * AB\n"
+      "Q * S * a * b * c * d * a\n"
+      "Q * S * a * b * c * d * E PICTURE -1\n"
+      "Q * S * a * b * c * d * D AUTHOR * PICTURE 0");
   EXPECT_EQ(NewGecisScript::SoruSayisi, 4);
   EXPECT_EQ(Record(0).SoruTXT, "TR is a word here ");
   EXPECT_EQ(Record(0).ATXT, "a*b ");
@@ -138,12 +140,11 @@ TEST_F(ParserTest, ErrorsNameTheTokenItsPlaceAndWhatWasExpected) {
            Case{"Q * S * a * b * c * d *", 12, 1, 24, "ends too early", "letter or TR"},
            Case{"Q * S * a * b * c * d * TR x * y *", 17, 1, 35, "ends too early",
                 "Turkish answer C"},
-           Case{"Q * S * a * b * c * d * A PICTURE", 14, 1, 34, "ends too early",
-                "picture number"},
+           Case{"Q * S * a * b * c * d * A PICTURE", 14, 1, 34, "ends too early", "picture number"},
            Case{"Q * S * a * b * c * d * A PICTURE x3", 14, 1, 35, "not a picture number",
                 "picture number"},
-           Case{"Q * S * a * b * c * d * A PICTURE 2147483648", 14, 1, 35,
-                "not a picture number", "picture number"},
+           Case{"Q * S * a * b * c * d * A PICTURE 2147483648", 14, 1, 35, "not a picture number",
+                "picture number"},
            Case{"Q * S * a * b * c * d * A AUTHOR Fan", 15, 1, 37, "ends too early", "credit"},
            Case{"\r\n\r\n  Q * S * a * b * c * d * A  ", 0, 3, 3, "", ""},
        }) {
@@ -178,7 +179,8 @@ TEST_F(ParserTest, AnErrorKeepsWhatWasReadAndTheEarlierCount) {
 
 TEST_F(ParserTest, FiveHundredRecordsFitAndTheFiveHundredAndFirstDoesNot) {
   std::string table;
-  for (int i = 0; i < 500; ++i) table += Plain(i, "ABCD"[i % 4] + std::string()) + "\n";
+  for (int i = 0; i < 500; ++i)
+    table += Plain(i, "ABCD"[i % 4] + std::string()) + "\n";
   Parse(table);
   EXPECT_EQ(NewGecisScript::SoruSayisi, 500);
   EXPECT_TRUE(Record(499).DCorrect);
@@ -196,9 +198,10 @@ TEST(FormatTest, CanonicalLinesReadBackToTheSameRecords) {
   const int count = ParseTableText(
       *engine::ReadFileBytes(std::string(QLX_TEST_FIXTURES) + "/worked_example.txt"), bank);
   std::string canonical;
-  for (int i = 0; i < count; ++i) canonical += FormatRecord(bank[static_cast<std::size_t>(i)]) + "\n";
-  EXPECT_EQ(canonical, *engine::ReadFileBytes(std::string(QLX_TEST_FIXTURES) +
-                                               "/worked_example.txt"));
+  for (int i = 0; i < count; ++i)
+    canonical += FormatRecord(bank[static_cast<std::size_t>(i)]) + "\n";
+  EXPECT_EQ(canonical,
+            *engine::ReadFileBytes(std::string(QLX_TEST_FIXTURES) + "/worked_example.txt"));
   std::vector<SoruStruct> again(500);
   ASSERT_EQ(ParseTableText(canonical, again), count);
   EXPECT_TRUE(std::equal(bank.begin(), bank.end(), again.begin()));

@@ -14,11 +14,10 @@ TEST(CodeVersionTest, TheBuildDateArithmetic) {
     CodeVersion version;
     const char* date;
   };
-  for (const Case& c : {Case{{1, 0, 0, 0}, "01/01/2000 00:00:00"},
-                        Case{{1, 0, 0, 1}, "01/01/2000 00:00:02"},
-                        Case{{1, 0, 1, 0}, "01/02/2000 00:00:00"},
-                        Case{{1, 0, 59, 43199}, "02/29/2000 23:59:58"},
-                        Case{{1, 0, 7485, 30605}, "06/29/2020 17:00:10"}}) {
+  for (const Case& c :
+       {Case{{1, 0, 0, 0}, "01/01/2000 00:00:00"}, Case{{1, 0, 0, 1}, "01/01/2000 00:00:02"},
+        Case{{1, 0, 1, 0}, "01/02/2000 00:00:00"}, Case{{1, 0, 59, 43199}, "02/29/2000 23:59:58"},
+        Case{{1, 0, 7485, 30605}, "06/29/2020 17:00:10"}}) {
     EXPECT_EQ(FormatBuildDate(c.version), c.date);
   }
 }
@@ -30,14 +29,16 @@ class LanguageScriptTest : public ::testing::Test {
     NewGecisScript::ResetStatics();
     engine::SceneObject& object = scene.engine.root().AddChild("LanguageManager");
     labels = &object.AddComponent<LanguageScript>(CodeVersion{1, 0, 7485, 30605});
-    engine::Text** fields[] = {
-        &labels->CurrentLang,   &labels->RateUs,          &labels->ShareText,
-        &labels->LanguagesTxt,  &labels->Begin,           &labels->ExitTxt,
-        &labels->ExitTxt2,      &labels->ReturnText,      &labels->OneriTxt,
-        &labels->PrivText,      &labels->LumoTxt,         &labels->OtherGamesBTN,
-        &labels->CopyrightTxt,  &labels->PauseText,       &labels->ResumeText,
-        &labels->PauseReturnText, &labels->LeaderboardText, &labels->OneriAttentionText,
-        &labels->VersionTxt,    &labels->QuestionCounterTxt};
+    engine::Text** fields[] = {&labels->CurrentLang,     &labels->RateUs,
+                               &labels->ShareText,       &labels->LanguagesTxt,
+                               &labels->Begin,           &labels->ExitTxt,
+                               &labels->ExitTxt2,        &labels->ReturnText,
+                               &labels->OneriTxt,        &labels->PrivText,
+                               &labels->LumoTxt,         &labels->OtherGamesBTN,
+                               &labels->CopyrightTxt,    &labels->PauseText,
+                               &labels->ResumeText,      &labels->PauseReturnText,
+                               &labels->LeaderboardText, &labels->OneriAttentionText,
+                               &labels->VersionTxt,      &labels->QuestionCounterTxt};
     for (engine::Text** field : fields) {
       *field = &object.AddChild("label").AddComponent<engine::Text>();
     }

@@ -52,7 +52,8 @@ TEST(ScreenFlowTest, PausedOnTheQuestionScreenThenOnTheFinalScreenResumesToTheFi
   game.Press("MainButton");
   game.BackKey();
   game.Press("ResumeButton");
-  for (int q = 0; q < 15; ++q) game.Answer(true);
+  for (int q = 0; q < 15; ++q)
+    game.Answer(true);
   ASSERT_EQ(ShownScreens(game), Screens{"FinalScene"});
   game.BackKey();
   EXPECT_EQ(ShownScreens(game), (Screens{"FinalScene", "PauseScene"}));

@@ -23,7 +23,8 @@ TEST(LeaderboardTest, StatusSequencesInBothLanguages) {
     std::vector<std::string> seen = {game.Label("LeadersTXT").text};
     for (int frame = 0; frame < 3; ++frame) {
       game.Frame();
-      if (seen.back() != game.Label("LeadersTXT").text) seen.push_back(game.Label("LeadersTXT").text);
+      if (seen.back() != game.Label("LeadersTXT").text)
+        seen.push_back(game.Label("LeadersTXT").text);
     }
     // The green text never stays: the loading text replaces it in the same step.
     EXPECT_EQ(seen, c.texts);
@@ -34,7 +35,8 @@ TEST(LeaderboardTest, AnEmptyLeaderboardKeepsTheLoadingText) {
   GameScene game(PlainTable(3));
   game.games->scores.clear();
   game.Start();
-  for (int frame = 0; frame < 4; ++frame) game.Frame();
+  for (int frame = 0; frame < 4; ++frame)
+    game.Frame();
   EXPECT_EQ(game.Label("LeadersTXT").text, "Loading...");
 }
 

@@ -15,8 +15,8 @@ namespace qlx::testing {
 // stopped by its own PID.
 class FtpServer {
  public:
-  FtpServer(const std::filesystem::path& root, const std::string& user,
-            const std::string& password, const std::string& mode = "normal") {
+  FtpServer(const std::filesystem::path& root, const std::string& user, const std::string& password,
+            const std::string& mode = "normal") {
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
@@ -35,7 +35,8 @@ class FtpServer {
     ::close(out[1]);
     std::string line;
     char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    while (::read(out[0], &c, 1) == 1 && c != '\n')
+      line.push_back(c);
     ::close(out[0]);
     if (line.empty()) throw std::runtime_error("the FTP server did not start");
     port_ = std::stoi(line);

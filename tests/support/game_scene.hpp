@@ -9,6 +9,7 @@
 
 #include "platform/engine/widgets.hpp"
 #include "platform/games/scripted_games_client.hpp"
+#include "quiz/builtin_controller.hpp"
 #include "quiz/quiz_controller.hpp"
 #include "scene/scene_builder.hpp"
 #include "screens/screen_flow.hpp"
@@ -36,8 +37,9 @@ class GameScene {
  public:
   explicit GameScene(const std::string& table,
                      engine::SystemLanguage language = engine::SystemLanguage::English,
-                     bool autoAnswer = true) {
+                     bool autoAnswer = true, scene::Bank bank = scene::Bank::Table) {
     NewGecisScript::ResetStatics();
+    NewGecisScriptOld::ResetStatics();
     skorScript::Reset();
     TriggerScript::Reset();
     PauseFlag::Reset();
@@ -64,6 +66,7 @@ class GameScene {
     scene::SceneOptions options;
     options.gamesClient = games.get();
     options.leaderboardId = "board";
+    options.bank = bank;
     scene::BuildScene(scene->engine, options);
     quiz = Find("GameManager")->GetComponent<NewGecisScript>();
     flow = Find("GameManager")->GetComponent<UIScript>();
@@ -119,7 +122,8 @@ class GameScene {
   // A whole round from the main menu: `right` right answers, then the wrong ones.
   void PlayRound(int right) {
     Press("MainButton");
-    for (int q = 0; q < 15; ++q) Answer(q < right);
+    for (int q = 0; q < 15; ++q)
+      Answer(q < right);
   }
 
   std::unique_ptr<HeadlessScene> scene;

@@ -28,18 +28,19 @@ inline std::string Slurp(const std::filesystem::path& file) {
 // output. The programs under test are real processes, started as a user would.
 inline ProcessResult Run(const std::string& command, const std::string& input = "") {
   static int counter = 0;
-  const std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                     ("qlx-run-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(++counter));
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() /
+      ("qlx-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
   { std::ofstream(base.string() + ".in", std::ios::binary) << input; }
-  const std::string full = command + " <" + base.string() + ".in >" + base.string() + ".out 2>" +
-                           base.string() + ".err";
+  const std::string full =
+      command + " <" + base.string() + ".in >" + base.string() + ".out 2>" + base.string() + ".err";
   const int raw = std::system(full.c_str());
   ProcessResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = Slurp(base.string() + ".out");
   result.err = Slurp(base.string() + ".err");
-  for (const char* ext : {".in", ".out", ".err"}) std::filesystem::remove(base.string() + ext);
+  for (const char* ext : {".in", ".out", ".err"})
+    std::filesystem::remove(base.string() + ext);
   return result;
 }
 

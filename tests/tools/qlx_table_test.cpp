@@ -28,11 +28,11 @@ TEST(QlxTableTest, DumpPrintsTheRecordsWithTheirFieldNames) {
 }
 
 TEST(QlxTableTest, ATrailingBlankIsReportedThenRepairedByFmt) {
-  const std::string file = std::filesystem::temp_directory_path() /
-                           ("qlx-table-" + std::to_string(::getpid()) + ".txt");
+  const std::string file =
+      std::filesystem::temp_directory_path() / ("qlx-table-" + std::to_string(::getpid()) + ".txt");
   {
     std::ofstream out(file, std::ios::binary);
-    out << "Q1 * S1 * a * b * c * d * A \n"   // a blank at the end of line 1
+    out << "Q1 * S1 * a * b * c * d * A \n"  // a blank at the end of line 1
            "Q2  two * S2 * a * b * c * d * TR x * y * z * w * B AUTHOR Fan  Name *\n\n"
            "Q3 * S3 * a * b * c * d * C PICTURE 4\r\n";
   }
