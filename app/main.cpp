@@ -1,3 +1,7 @@
+// qlx-quiz: the game. It builds the one scene on the window back end, or on the headless one
+// with --headless, and runs it: frame by frame for a player, or as a script says.
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -11,34 +15,12 @@
 #include "platform/ftp/curl_ftp_client.hpp"
 #include "platform/games/sqlite_games_client.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/sdl/sdl_backend.hpp"
 #include "scene/scene_builder.hpp"
 
 namespace {
 
 using namespace qlx;
-
-class HeadlessHost final : public app::ScriptHost {
- public:
-  HeadlessHost(headless::HeadlessBackend& backend, engine::Engine& engine,
-               scene::SceneHandles handles)
-      : backend_(backend), engine_(engine), handles_(std::move(handles)) {}
-
-  void Frame(engine::Micros step) override {
-    backend_.Advance(step);
-    engine_.RunFrame();
-  }
-  void QueueBackKey() override { backend_.QueueKey(engine::KeyCode::Escape); }
-  std::string Shot(const std::string&) override {
-    return "shot needs the window: run without --headless";
-  }
-  engine::Engine& engine() override { return engine_; }
-  const scene::SceneHandles& handles() override { return handles_; }
-
- private:
-  headless::HeadlessBackend& backend_;
-  engine::Engine& engine_;
-  scene::SceneHandles handles_;
-};
 
 engine::EngineConfig MakeConfig(const app::Options& options) {
   engine::EngineConfig config;
@@ -60,10 +42,9 @@ engine::EngineConfig MakeConfig(const app::Options& options) {
   }
   config.resourceRoot = app::ResourceRootBesideProgram();
   config.preferencesFile = data_dir / "prefs.json";
-  config.seed =
-      options.seed
-          ? *options.seed
-          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed = options.seed ? *options.seed
+                             : static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count());
   return config;
 }
 
@@ -78,53 +59,154 @@ app::GameSettings ReadSettings(engine::Engine& engine, const app::Options& optio
   app::ApplyEnvironment(settings);
   // Registered before anything can log it.
   engine.log().AddSecret(settings.tableServer.password);
-  for (const std::string& error : errors)
-    engine.log().Error(error);
+  for (const std::string& error : errors) engine.log().Error(error);
   if (options.settings && !std::filesystem::exists(*options.settings)) {
     engine.log().Error("the settings file " + *options.settings + " does not exist");
   }
   return settings;
 }
 
-int RunHeadless(const app::Options& options) {
-  headless::HeadlessBackend backend;
-  engine::Engine engine(backend, MakeConfig(options));
-  engine.log().OpenFile(engine.application().persistentDataPath() / "qlx-quiz.log");
-  const app::GameSettings settings = ReadSettings(engine, options);
-  ftp::CurlClient ftp_client;
-  scene::SceneOptions scene_options;
-  scene_options.bank =
-      options.bank == app::BankChoice::Builtin ? scene::Bank::Builtin : scene::Bank::Table;
-  scene_options.screenWidth = options.screenWidth;
-  scene_options.screenHeight = options.screenHeight;
-  scene_options.codeVersion = app::BuildCodeVersion();
-  scene_options.ftpClient = &ftp_client;
-  scene_options.tableServer = settings.tableServer;
-  games::SqliteClient games_client(engine,
-                                   engine.application().persistentDataPath() / "leaderboard.sqlite",
-                                   settings.playerName);
-  scene_options.gamesClient = &games_client;
-  scene_options.leaderboardId = settings.leaderboardId;
-  scene::SceneHandles handles = scene::BuildScene(engine, scene_options);
-  engine.StartScene();
-  engine.RunFrame();  // the first frame, at time 0
-  if (!options.script) return 0;
-  HeadlessHost host(backend, engine, std::move(handles));
+// The engine with the game's scene and the platform services it uses, on either back end.
+struct Game {
+  Game(engine::Backend& backend, const app::Options& options)
+      : engine(backend, MakeConfig(options)) {
+    engine.log().OpenFile(engine.application().persistentDataPath() / "qlx-quiz.log");
+    const app::GameSettings settings = ReadSettings(engine, options);
+    games = std::make_unique<games::SqliteClient>(
+        engine, engine.application().persistentDataPath() / "leaderboard.sqlite",
+        settings.playerName);
+    scene::SceneOptions scene_options;
+    scene_options.bank =
+        options.bank == app::BankChoice::Builtin ? scene::Bank::Builtin : scene::Bank::Table;
+    scene_options.screenWidth = options.screenWidth;
+    scene_options.screenHeight = options.screenHeight;
+    scene_options.codeVersion = app::BuildCodeVersion();
+    scene_options.ftpClient = &ftp;
+    scene_options.tableServer = settings.tableServer;
+    scene_options.gamesClient = games.get();
+    scene_options.leaderboardId = settings.leaderboardId;
+    handles = scene::BuildScene(engine, scene_options);
+  }
+  // The scene starts, and its first frame runs at time 0.
+  void Start() {
+    engine.StartScene();
+    engine.RunFrame();
+  }
+
+  engine::Engine engine;
+  ftp::CurlClient ftp;
+  std::unique_ptr<games::SqliteClient> games;
+  scene::SceneHandles handles;
+};
+
+class HeadlessHost final : public app::ScriptHost {
+ public:
+  HeadlessHost(headless::HeadlessBackend& backend, Game& game) : backend_(backend), game_(game) {}
+  void Frame(engine::Micros step) override {
+    backend_.Advance(step);
+    game_.engine.RunFrame();
+  }
+  void QueueBackKey() override { backend_.QueueKey(engine::KeyCode::Escape); }
+  std::string Shot(const std::string&) override {
+    return "shot needs the window: run without --headless";
+  }
+  engine::Engine& engine() override { return game_.engine; }
+  const scene::SceneHandles& handles() override { return game_.handles; }
+
+ private:
+  headless::HeadlessBackend& backend_;
+  Game& game_;
+};
+
+class WindowHost final : public app::ScriptHost {
+ public:
+  WindowHost(sdl::SdlBackend& backend, Game& game) : backend_(backend), game_(game) {}
+  void Frame(engine::Micros step) override {
+    backend_.Advance(step);
+    game_.engine.RunFrame();
+  }
+  void QueueBackKey() override { backend_.QueueKey(engine::KeyCode::Escape); }
+  std::string Shot(const std::string& file) override {
+    return backend_.SaveShot(game_.engine.root(), file);
+  }
+  engine::Engine& engine() override { return game_.engine; }
+  const scene::SceneHandles& handles() override { return game_.handles; }
+
+ private:
+  sdl::SdlBackend& backend_;
+  Game& game_;
+};
+
+int RunScriptOn(app::ScriptHost& host, const std::string& script) {
   try {
-    if (*options.script == "-") {
+    if (script == "-") {
       app::RunScript(std::cin, "<stdin>", host, std::cout);
     } else {
-      std::ifstream file(*options.script);
+      std::ifstream file(script);
       if (!file) {
-        std::cerr << "qlx-quiz: cannot read the script " << *options.script << "\n";
+        std::cerr << "qlx-quiz: cannot read the script " << script << "\n";
         return 2;
       }
-      app::RunScript(file, *options.script, host, std::cout);
+      app::RunScript(file, script, host, std::cout);
     }
   } catch (const app::ScriptError& e) {
     std::cerr << "qlx-quiz: " << e.what() << "\n";
     return 2;
   }
+  return 0;
+}
+
+int RunHeadless(const app::Options& options) {
+  headless::HeadlessBackend backend;
+  Game game(backend, options);
+  game.Start();
+  if (!options.script) return 0;
+  HeadlessHost host(backend, game);
+  return RunScriptOn(host, *options.script);
+}
+
+// The player's loop: a frame, then sleep until input or until a routine is due. An idle menu
+// waits in the event queue and draws nothing.
+void PlayerLoop(sdl::SdlBackend& backend, engine::Engine& engine) {
+  while (!backend.closeRequested() && !engine.application().quitRequested()) {
+    engine.RunFrame();
+    int timeout_ms = 1000;
+    if (engine.HasPosted()) {
+      timeout_ms = 0;
+    } else if (const auto wake = engine.scheduler().NextWake()) {
+      const engine::Micros wait = *wake - backend.Now();
+      timeout_ms = static_cast<int>(std::clamp<engine::Micros>((wait + 999) / 1000, 0, 1000));
+    }
+    if (timeout_ms > 0) backend.WaitForEvents(timeout_ms);
+  }
+}
+
+int RunWindow(const app::Options& options) {
+  sdl::WindowOptions window;
+  window.width = options.screenWidth;
+  window.height = options.screenHeight;
+  window.fontFile = app::ResourceRootBesideProgram() / "Fonts" / "DejaVuSans.ttf";
+  window.scriptedClock = options.script.has_value();
+  // SDL's software renderer starts in a third of the time with a third of the memory (no GL
+  // context), and a quiz that draws only on change needs nothing faster. QLX_RENDERER=accelerated
+  // asks for the GPU.
+  const char* renderer = std::getenv("QLX_RENDERER");
+  window.softwareRenderer = renderer == nullptr || std::string(renderer) != "accelerated";
+  std::unique_ptr<sdl::SdlBackend> backend;
+  try {
+    backend = std::make_unique<sdl::SdlBackend>(window);
+  } catch (const std::exception& e) {
+    std::cerr << "qlx-quiz: " << e.what() << " (try --headless)\n";
+    return 1;
+  }
+  Game game(*backend, options);
+  backend->AttachLog(game.engine.log());
+  game.Start();
+  if (options.script) {
+    WindowHost host(*backend, game);
+    return RunScriptOn(host, *options.script);
+  }
+  PlayerLoop(*backend, game.engine);
   return 0;
 }
 
@@ -146,9 +228,5 @@ int main(int argc, char** argv) {
     std::cout << "qlx-quiz " << QLX_VERSION << "\n";
     return 0;
   }
-  if (!options.headless) {
-    std::cerr << "qlx-quiz: this build has no window back end yet; run with --headless\n";
-    return 2;
-  }
-  return RunHeadless(options);
+  return options.headless ? RunHeadless(options) : RunWindow(options);
 }

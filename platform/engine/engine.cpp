@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/layout.hpp"
+
 namespace qlx::engine {
 
 namespace {
@@ -60,6 +62,9 @@ void Engine::RunFrame() {
   scheduler_.SetNow(now_);
   input_.BeginFrame();
   backend_->PollInput(input_);
+  for (const CanvasPoint& tap : input_.taps()) {
+    if (Button* button = ButtonAt(*root_, tap)) button->Tap();
+  }
   // Tasks posted while these run wait for the next frame.
   std::vector<std::function<void()>> tasks;
   tasks.swap(posted_);

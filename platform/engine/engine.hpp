@@ -73,6 +73,7 @@ class Engine {
   // Runs `task` on the main thread at the start of the next frame: how platform services hand
   // their answers back, never inside the call that asked.
   void Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+  bool HasPosted() const { return !posted_.empty(); }
 
   // Audio sources started since the last call, by object name (for the automation dump).
   void RecordSound(const std::string& source) { sounds_started_.push_back(source); }

@@ -93,6 +93,17 @@ void Scheduler::Sweep() {
   });
 }
 
+std::optional<Micros> Scheduler::NextWake() const {
+  std::optional<Micros> wake;
+  for (const Entry& e : entries_) {
+    if (e.stopped || !e.handle) continue;
+    const Routine::promise_type& p = e.handle.promise();
+    const Micros at = p.wake == Routine::Wake::AtTime ? p.deadline : now_;
+    if (!wake || at < *wake) wake = at;
+  }
+  return wake;
+}
+
 std::size_t Scheduler::size() const {
   return static_cast<std::size_t>(
       std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));

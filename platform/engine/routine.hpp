@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ class Scheduler {
   void Sweep();
 
   std::size_t size() const;
+  // When a routine next wants a frame: the earliest deadline, `now` for one waiting on the end
+  // of a frame, nothing when none waits. Lets a window sleep until then.
+  std::optional<Micros> NextWake() const;
 
  private:
   struct Entry {

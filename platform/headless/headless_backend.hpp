@@ -23,6 +23,8 @@ class HeadlessBackend final : public engine::Backend {
   void Advance(engine::Micros micros) { now_ += micros; }
   // The key goes down in the next frame.
   void QueueKey(engine::KeyCode key) { queued_.push_back(key); }
+  // A tap at this canvas point in the next frame, as a finger or mouse would give it.
+  void QueueTap(engine::CanvasPoint at) { queued_taps_.push_back(at); }
 
   int framesDrawn() const { return frames_drawn_; }
   // Clips playing now, by object name; a started clip counts as playing until stopped.
@@ -31,6 +33,7 @@ class HeadlessBackend final : public engine::Backend {
  private:
   engine::Micros now_ = 0;
   std::vector<engine::KeyCode> queued_;
+  std::vector<engine::CanvasPoint> queued_taps_;
   std::vector<std::string> playing_;
   int frames_drawn_ = 0;
 };

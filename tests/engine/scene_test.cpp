@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/layout.hpp"
 #include "platform/engine/widgets.hpp"
 #include "tests/support/headless_scene.hpp"
 
@@ -145,6 +146,54 @@ TEST(LogTest, SecretsAreMaskedInEveryLine) {
   log.Error("login as quiz:s3cr:t@host failed; s3cr:ts3cr:t");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].find("s3cr"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace qlx::engine
+
+namespace qlx::engine {
+namespace {
+
+TEST(LayoutTest, ATapReachesTheTopmostPictureOrButtonUnderIt) {
+  testing::HeadlessScene scene;
+  SceneObject& canvas = scene.engine.root().AddChild("Canvas");
+  const auto widget = [](SceneObject& parent, const char* name, float x, float y, float w,
+                         float h) -> SceneObject& {
+    SceneObject& o = parent.AddChild(name);
+    auto& rect = o.AddComponent<RectTransform>();
+    rect.localPosition = {x, y, 0};
+    rect.sizeDelta = {w, h};
+    return o;
+  };
+  SceneObject& screen = widget(canvas, "Screen", 100, 0, 1280, 720);
+  screen.AddComponent<Image>();  // the screen's background catches taps too
+  SceneObject& answer = widget(screen, "AButton", -300, -100, 200, 80);
+  answer.AddComponent<Image>();
+  Button& button = answer.AddComponent<Button>();
+  widget(answer, "ABTNTxt", 0, 0, 180, 60).AddComponent<Text>();
+  SceneObject& overlay = widget(canvas, "PauseScene", 0, 0, 1280, 720);
+  overlay.AddComponent<Image>();
+  overlay.SetActive(false);
+
+  // Positions add up the parents: the button's centre is at (-200, -100).
+  EXPECT_EQ(ButtonAt(scene.engine.root(), {-200, -100}), &button);
+  EXPECT_EQ(ButtonAt(scene.engine.root(), {-290, -130}), &button);
+  EXPECT_EQ(ButtonAt(scene.engine.root(), {-320, -100}), nullptr) << "beside it";
+  button.interactable = false;
+  EXPECT_EQ(ButtonAt(scene.engine.root(), {-200, -100}), nullptr);
+  button.interactable = true;
+  overlay.SetActive(true);
+  EXPECT_EQ(ButtonAt(scene.engine.root(), {-200, -100}), nullptr) << "the overlay's shade is on top";
+
+  // Through the frame: a tap from the back end presses the button.
+  overlay.SetActive(false);
+  int presses = 0;
+  button.onClick.AddListener([&] { ++presses; });
+  scene.engine.StartScene();
+  scene.backend.QueueTap({-200, -100});
+  EXPECT_EQ(presses, 0) << "the tap arrives with the next frame";
+  scene.Frame(16'666);
+  EXPECT_EQ(presses, 1);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "platform/engine/layout.hpp"
+
+namespace qlx::engine {
+
+bool CanvasRectOf(const SceneObject& object, CanvasRect& rect) {
+  const auto* own = object.GetComponent<RectTransform>();
+  if (own == nullptr) return false;
+  rect = {own->localPosition.x, own->localPosition.y, own->sizeDelta.x, own->sizeDelta.y};
+  for (const SceneObject* up = object.parent(); up != nullptr; up = up->parent()) {
+    if (const auto* r = up->GetComponent<RectTransform>()) {
+      rect.x += r->localPosition.x;
+      rect.y += r->localPosition.y;
+    }
+  }
+  return true;
+}
+
+Button* ButtonAt(SceneObject& root, CanvasPoint point) {
+  // Pictures and buttons catch taps, as in any UI: the topmost one under the point takes it,
+  // so an overlay's shade keeps taps away from the screen beneath.
+  SceneObject* top = nullptr;
+  root.ForEachDepthFirst([&](SceneObject& object) {
+    if (object.GetComponent<Image>() == nullptr && object.GetComponent<Button>() == nullptr) return;
+    if (!object.activeInHierarchy()) return;
+    CanvasRect rect;
+    if (CanvasRectOf(object, rect) && rect.Contains(point)) top = &object;
+  });
+  for (SceneObject* o = top; o != nullptr; o = o->parent()) {
+    if (Button* button = o->GetComponent<Button>()) {
+      return button->interactable ? button : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace qlx::engine

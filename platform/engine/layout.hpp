@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/engine/input.hpp"
+#include "platform/engine/widgets.hpp"
+
+namespace qlx::engine {
+
+// A widget's rectangle on the canvas: centre and size, in canvas units (y upwards).
+struct CanvasRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool Contains(CanvasPoint p) const {
+    return p.x >= x - width / 2 && p.x <= x + width / 2 && p.y >= y - height / 2 &&
+           p.y <= y + height / 2;
+  }
+};
+
+// Where the object's RectTransform puts it on the canvas (positions add up the parents);
+// false when it has none.
+bool CanvasRectOf(const SceneObject& object, CanvasRect& rect);
+
+// The button a tap at `point` reaches: the one that is, or holds, the topmost shown picture or
+// button under the point, if it is interactable; nullptr otherwise.
+Button* ButtonAt(SceneObject& root, CanvasPoint point);
+
+}  // namespace qlx::engine

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/backend.hpp"
+#include "platform/engine/input.hpp"
+
+// Forward declarations keep SDL out of every file that includes this one.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct Mix_Chunk;
+typedef struct _TTF_Font TTF_Font;
+
+namespace qlx::engine {
+class Log;
+class Text;
+class Image;
+}  // namespace qlx::engine
+
+namespace qlx::sdl {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  // The canvas the scene is laid out on; the window shows it whole, with bars where the
+  // window's shape differs.
+  int canvasWidth = 1280;
+  int canvasHeight = 720;
+  std::filesystem::path fontFile;
+  // Time moves only when the caller says (scripts, screenshots), as in the headless back end.
+  bool scriptedClock = false;
+  // The software renderer: the same pixels on every machine.
+  bool softwareRenderer = false;
+};
+
+// The SDL2 back end: a real window, text through SDL_ttf, pictures through SDL_image, sound
+// through SDL_mixer (silent when there is no sound device). It draws only when the scene has
+// changed, so an idle menu costs almost nothing.
+class SdlBackend final : public engine::Backend {
+ public:
+  explicit SdlBackend(const WindowOptions& options);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  engine::Micros Now() override;
+  void PollInput(engine::Input& input) override;
+  void Draw(engine::SceneObject& root) override;
+  void PlaySound(const engine::AudioSource& source) override;
+  void StopSound(const engine::AudioSource& source) override;
+  void OpenURL(const std::string& url) override;
+
+  // The player closed the window.
+  bool closeRequested() const { return close_requested_; }
+  // Sleeps until an event arrives or `timeout_ms` has passed.
+  void WaitForEvents(int timeout_ms);
+  // For scripted runs: time moves on by `micros`; a queued back key goes down next frame.
+  void Advance(engine::Micros micros) { scripted_now_ += micros; }
+  void QueueKey(engine::KeyCode key) { queued_keys_.push_back(key); }
+  // Draws the scene and writes it to a PNG file; an error message, empty on success.
+  std::string SaveShot(engine::SceneObject& root, const std::filesystem::path& file);
+
+  int framesPresented() const { return frames_presented_; }
+  // Where the back end's messages go from now on (those written before are passed on).
+  void AttachLog(engine::Log& log);
+
+ private:
+  struct TextKey {
+    std::string text;
+    int size;
+    bool bold;
+    std::uint32_t rgba;
+    int wrap;
+    int align;
+    bool operator<(const TextKey& o) const {
+      return std::tie(text, size, bold, rgba, wrap, align) <
+             std::tie(o.text, o.size, o.bold, o.rgba, o.wrap, o.align);
+    }
+  };
+  struct RenderedText {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool used = true;
+  };
+
+  void DrawScene(engine::SceneObject& root);
+  void DrawImage(const engine::Image& image, float x, float y, float w, float h);
+  void DrawText(const engine::Text& text, float x, float y, float w, float h);
+  SDL_Texture* PictureTexture(const std::filesystem::path& file);
+  TTF_Font* Font(int size, bool bold);
+  std::size_t Signature(engine::SceneObject& root) const;
+
+  void Info(const std::string& message);
+  void Error(const std::string& message);
+
+  WindowOptions options_;
+  engine::Log* log_ = nullptr;
+  std::vector<std::pair<bool, std::string>> early_messages_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool audio_ = false;
+  bool close_requested_ = false;
+  bool dirty_ = true;
+  std::size_t last_signature_ = 0;
+  std::uint64_t start_ticks_ = 0;
+  engine::Micros scripted_now_ = 0;
+  engine::Micros last_now_ = 0;
+  std::vector<engine::KeyCode> queued_keys_;
+  int frames_presented_ = 0;
+  std::unordered_map<std::string, SDL_Texture*> pictures_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<TextKey, RenderedText> texts_;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unordered_map<const engine::AudioSource*, int> channels_;
+};
+
+}  // namespace qlx::sdl
