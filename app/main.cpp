@@ -42,9 +42,10 @@ engine::EngineConfig MakeConfig(const app::Options& options) {
   }
   config.resourceRoot = app::ResourceRootBesideProgram();
   config.preferencesFile = data_dir / "prefs.json";
-  config.seed = options.seed ? *options.seed
-                             : static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed =
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   return config;
 }
 
@@ -59,7 +60,8 @@ app::GameSettings ReadSettings(engine::Engine& engine, const app::Options& optio
   app::ApplyEnvironment(settings);
   // Registered before anything can log it.
   engine.log().AddSecret(settings.tableServer.password);
-  for (const std::string& error : errors) engine.log().Error(error);
+  for (const std::string& error : errors)
+    engine.log().Error(error);
   if (options.settings && !std::filesystem::exists(*options.settings)) {
     engine.log().Error("the settings file " + *options.settings + " does not exist");
   }

@@ -5,6 +5,7 @@
 
 #include "quiz/builtin_controller.hpp"
 #include "quiz/quiz_controller.hpp"
+#include "screens/delayed_exit.hpp"
 #include "screens/language_labels.hpp"
 #include "screens/screen_flow.hpp"
 #include "services/leaderboard.hpp"
@@ -84,6 +85,7 @@ struct MainMenu {
   Button* en = nullptr;
   Button* main = nullptr;
   Button* leaderboard = nullptr;
+  Button* exit = nullptr;
   Text* leaders = nullptr;
 };
 
@@ -122,7 +124,8 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
   CaptionedButton(screen, "SuggestionButton", -480, -160, 260, 50, "SuggestionTxt", 20, "FORM");
   labels.OneriAttentionText = &Label(screen, "OneriAttentionText", -480, -205, 380, 30, 16);
 
-  labels.ExitTxt = &CaptionedButton(screen, "ExitButton", 0, -200, 260, 56, "ExitTxt", 24).caption;
+  const Captioned exit = CaptionedButton(screen, "ExitButton", 0, -200, 260, 56, "ExitTxt", 24);
+  labels.ExitTxt = &exit.caption;
   labels.VersionTxt = &Label(screen, "VersionTxt", 0, -290, 1000, 30, 16);
   labels.CopyrightTxt = &Label(screen, "CopyrightTxt", 0, -325, 1000, 30, 16);
 
@@ -133,7 +136,7 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
   }
   tr.onClick.AddSceneListener([&labels] { labels.TurkishLanguageScript(); });
   en.onClick.AddSceneListener([&labels] { labels.EnglishLanguageScript(); });
-  return {&tr, &en, &main.button, &board.button, &leaders};
+  return {&tr, &en, &main.button, &board.button, &exit.button, &leaders};
 }
 
 }  // namespace
@@ -236,8 +239,17 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter");
   CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook");
   CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...");
-  labels.ExitTxt2 =
-      &CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22).caption;
+  const Captioned exit2 = CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22);
+  labels.ExitTxt2 = &exit2.caption;
+
+  // Both exit controls click, then quit when the click has ended.
+  SceneObject& exit_manager = root.AddChild("ExitManager");
+  auto& exit_script = exit_manager.AddComponent<ExitScript>();
+  exit_script.Clicker = &exit_manager.AddChild("Clicker").AddComponent<engine::AudioSource>();
+  exit_script.Clicker->clip = engine.resources().LoadClip("Audio/click");
+  for (Button* control : {menu.exit, &exit2.button}) {
+    control->onClick.AddSceneListener([&exit_script] { exit_script.Cik(); });
+  }
 
   // The pause overlay, over the question or the final screen.
   SceneObject& pause = *screens.pause;

@@ -11,7 +11,8 @@ void HeadlessBackend::PollInput(engine::Input& input) {
   for (engine::KeyCode key : queued_)
     input.PressKey(key);
   queued_.clear();
-  for (engine::CanvasPoint at : queued_taps_) input.Tap(at);
+  for (engine::CanvasPoint at : queued_taps_)
+    input.Tap(at);
   queued_taps_.clear();
 }
 

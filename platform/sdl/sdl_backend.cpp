@@ -37,9 +37,10 @@ bool TagColor(const std::string& name, engine::Color& color) {
     return true;
   }
   static const std::pair<const char*, engine::Color> kNamed[] = {
-      {"green", {0.0f, 0.5f, 0.0f, 1}},  {"red", {1, 0, 0, 1}},   {"white", {1, 1, 1, 1}},
-      {"black", {0, 0, 0, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
-      {"blue", {0, 0, 1, 1}},            {"orange", {1, 0.65f, 0, 1}}};
+      {"green", {0.0f, 0.5f, 0.0f, 1}},  {"red", {1, 0, 0, 1}},
+      {"white", {1, 1, 1, 1}},           {"black", {0, 0, 0, 1}},
+      {"yellow", {1, 0.92f, 0.016f, 1}}, {"blue", {0, 0, 1, 1}},
+      {"orange", {1, 0.65f, 0, 1}}};
   for (const auto& [n, c] : kNamed) {
     if (name == n) {
       color = c;
@@ -149,12 +150,16 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
 SdlBackend::~SdlBackend() {
   if (audio_) {
     Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [path, chunk] : chunks_)
+      Mix_FreeChunk(chunk);
     Mix_CloseAudio();
   }
-  for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
-  for (auto& [path, texture] : pictures_) SDL_DestroyTexture(texture);
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, text] : texts_)
+    SDL_DestroyTexture(text.texture);
+  for (auto& [path, texture] : pictures_)
+    SDL_DestroyTexture(texture);
+  for (auto& [key, font] : fonts_)
+    TTF_CloseFont(font);
   TTF_Quit();
   IMG_Quit();
   SDL_DestroyRenderer(renderer_);
@@ -170,7 +175,8 @@ engine::Micros SdlBackend::Now() {
 }
 
 void SdlBackend::PollInput(engine::Input& input) {
-  for (engine::KeyCode key : queued_keys_) input.PressKey(key);
+  for (engine::KeyCode key : queued_keys_)
+    input.PressKey(key);
   queued_keys_.clear();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -186,9 +192,8 @@ void SdlBackend::PollInput(engine::Input& input) {
         break;
       case SDL_MOUSEBUTTONUP:
         // Taps in the bars lie outside the canvas and reach nothing.
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.x >= 0 &&
-            event.button.y >= 0 && event.button.x < options_.canvasWidth &&
-            event.button.y < options_.canvasHeight) {
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.x >= 0 && event.button.y >= 0 &&
+            event.button.x < options_.canvasWidth && event.button.y < options_.canvasHeight) {
           input.Tap({static_cast<float>(event.button.x) - options_.canvasWidth / 2.0f,
                      options_.canvasHeight / 2.0f - static_cast<float>(event.button.y)});
         }
@@ -202,7 +207,9 @@ void SdlBackend::PollInput(engine::Input& input) {
   }
 }
 
-void SdlBackend::WaitForEvents(int timeout_ms) { SDL_WaitEventTimeout(nullptr, timeout_ms); }
+void SdlBackend::WaitForEvents(int timeout_ms) {
+  SDL_WaitEventTimeout(nullptr, timeout_ms);
+}
 
 std::size_t SdlBackend::Signature(engine::SceneObject& root) const {
   std::size_t seed = 0;
@@ -238,7 +245,8 @@ void SdlBackend::Draw(engine::SceneObject& root) {
 void SdlBackend::DrawScene(engine::SceneObject& root) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  for (auto& [key, text] : texts_) text.used = false;
+  for (auto& [key, text] : texts_)
+    text.used = false;
   const float cw = static_cast<float>(options_.canvasWidth);
   const float ch = static_cast<float>(options_.canvasHeight);
   root.ForEachDepthFirst([&](engine::SceneObject& object) {
@@ -323,9 +331,10 @@ void SdlBackend::DrawText(const engine::Text& label, float x, float y, float w, 
   if (found == texts_.end()) {
     TTF_Font* font = Font(size, label.bold);
     if (font == nullptr) return;
-    TTF_SetFontWrappedAlign(font, label.alignment == engine::TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                  : label.alignment == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                                 : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(
+        font, label.alignment == engine::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+              : label.alignment == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
         font, text.c_str(), SDL_Color{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
         static_cast<Uint32>(wrap));

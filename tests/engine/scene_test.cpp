@@ -183,7 +183,8 @@ TEST(LayoutTest, ATapReachesTheTopmostPictureOrButtonUnderIt) {
   EXPECT_EQ(ButtonAt(scene.engine.root(), {-200, -100}), nullptr);
   button.interactable = true;
   overlay.SetActive(true);
-  EXPECT_EQ(ButtonAt(scene.engine.root(), {-200, -100}), nullptr) << "the overlay's shade is on top";
+  EXPECT_EQ(ButtonAt(scene.engine.root(), {-200, -100}), nullptr)
+      << "the overlay's shade is on top";
 
   // Through the frame: a tap from the back end presses the button.
   overlay.SetActive(false);

@@ -36,13 +36,14 @@ TEST(WindowTest, TheRevealIsDrawnInTheColoursOfTheDump) {
   fs::create_directories(dir);
   const std::string menu = (dir / "menu.png").string();
   const std::string reveal = (dir / "reveal.png").string();
-  const std::string script = "shot " + menu + "\npress MainButton\npress CButton\nframe\ndump\nshot " +
-                             reveal + "\n";
-  const auto run = testing::Run("SDL_AUDIODRIVER=dummy xvfb-run -a -s "
-                                "'-screen 0 1280x720x24' " +
-                                    std::string(QLX_GAME) + " --seed 5 --network off --data-dir " +
-                                    (dir / "data").string() + " --script -",
-                                script);
+  const std::string script =
+      "shot " + menu + "\npress MainButton\npress CButton\nframe\ndump\nshot " + reveal + "\n";
+  const auto run = testing::Run(
+      "SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+      "'-screen 0 1280x720x24' " +
+          std::string(QLX_GAME) + " --seed 5 --network off --data-dir " + (dir / "data").string() +
+          " --script -",
+      script);
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json dump = nlohmann::json::parse(run.out);
 
@@ -59,8 +60,8 @@ TEST(WindowTest, TheRevealIsDrawnInTheColoursOfTheDump) {
   const struct {
     const char* image;
     int x, y;
-  } answers[] = {{"ABTNImg", 70, 425}, {"BBTNImg", 670, 425}, {"CBTNImg", 70, 565},
-                 {"DBTNImg", 670, 565}};
+  } answers[] = {
+      {"ABTNImg", 70, 425}, {"BBTNImg", 670, 425}, {"CBTNImg", 70, 565}, {"DBTNImg", 670, 565}};
   int green = 0;
   for (const auto& answer : answers) {
     const auto& color = dump["images"][answer.image]["color"];
