@@ -12,6 +12,7 @@
 #include "app/desktop_platform.hpp"
 #include "app/options.hpp"
 #include "app/settings.hpp"
+#include "platform/android/desktop_intent_bridge.hpp"
 #include "platform/ftp/curl_ftp_client.hpp"
 #include "platform/games/sqlite_games_client.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -70,8 +71,9 @@ app::GameSettings ReadSettings(engine::Engine& engine, const app::Options& optio
 
 // The engine with the game's scene and the platform services it uses, on either back end.
 struct Game {
-  Game(engine::Backend& backend, const app::Options& options)
-      : engine(backend, MakeConfig(options)) {
+  Game(engine::Backend& backend, const app::Options& options,
+       android::DesktopIntentBridge::Clipboard clipboard = {})
+      : engine(backend, MakeConfig(options)), intents(engine.log(), std::move(clipboard)) {
     engine.log().OpenFile(engine.application().persistentDataPath() / "qlx-quiz.log");
     const app::GameSettings settings = ReadSettings(engine, options);
     games = std::make_unique<games::SqliteClient>(
@@ -87,6 +89,8 @@ struct Game {
     scene_options.tableServer = settings.tableServer;
     scene_options.gamesClient = games.get();
     scene_options.leaderboardId = settings.leaderboardId;
+    scene_options.share = settings.share;
+    scene_options.intentBridge = &intents;
     handles = scene::BuildScene(engine, scene_options);
   }
   // The scene starts, and its first frame runs at time 0.
@@ -96,6 +100,7 @@ struct Game {
   }
 
   engine::Engine engine;
+  android::DesktopIntentBridge intents;
   ftp::CurlClient ftp;
   std::unique_ptr<games::SqliteClient> games;
   scene::SceneHandles handles;
@@ -201,7 +206,10 @@ int RunWindow(const app::Options& options) {
     std::cerr << "qlx-quiz: " << e.what() << " (try --headless)\n";
     return 1;
   }
-  Game game(*backend, options);
+  sdl::SdlBackend& window_backend = *backend;
+  Game game(*backend, options, [&window_backend](const std::string& text) {
+    return window_backend.SetClipboardText(text);
+  });
   backend->AttachLog(game.engine.log());
   game.Start();
   if (options.script) {

@@ -107,6 +107,17 @@ GameSettings LoadSettings(const std::vector<std::filesystem::path>& files,
     settings.tableServer = server;
     read.Text("leaderboard", "id", settings.leaderboardId);
     read.Text("leaderboard", "player_name", settings.playerName);
+    ShareSettings& share = settings.share;
+    read.Text("share", "twitter_address", share.twitterAddress);
+    read.Text("share", "store_link", share.link);
+    read.Text("share", "facebook_app_id", share.appId);
+    read.Text("share", "facebook_picture", share.picture);
+    read.Text("share", "facebook_address", share.facebookAddress);
+    read.Text("share", "rate_link", share.rateLink);
+    read.Text("share", "privacy_link", share.privacyLink);
+    read.Text("share", "suggestion_form_tr", share.suggestionFormTR);
+    read.Text("share", "suggestion_form_en", share.suggestionFormEN);
+    read.Text("share", "other_games_link", share.otherGamesLink);
   }
   return settings;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quiz/table_server.hpp"
+#include "services/share.hpp"
 
 namespace qlx::app {
 
@@ -12,6 +13,7 @@ struct GameSettings {
   TableServer tableServer;
   std::string leaderboardId;
   std::string playerName;
+  ShareSettings share;
 };
 
 // Reads the settings files in order, each overriding the one before: a file that is missing is

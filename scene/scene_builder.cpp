@@ -86,6 +86,10 @@ struct MainMenu {
   Button* main = nullptr;
   Button* leaderboard = nullptr;
   Button* exit = nullptr;
+  Button* rate = nullptr;
+  Button* privacy = nullptr;
+  Button* otherGames = nullptr;
+  Button* suggestion = nullptr;
   Text* leaders = nullptr;
 };
 
@@ -114,14 +118,18 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
       CaptionedButton(screen, "LeaderboardButton", 0, -125, 320, 56, "LeaderboardText", 24);
   labels.LeaderboardText = &board.caption;
 
-  labels.RateUs = &CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22).caption;
-  labels.PrivText =
-      &CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18).caption;
-  labels.OtherGamesBTN =
-      &CaptionedButton(screen, "OtherGamesButton", 480, -80, 260, 56, "OtherGamesBTN", 20).caption;
+  const Captioned rate = CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22);
+  labels.RateUs = &rate.caption;
+  const Captioned privacy =
+      CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18);
+  labels.PrivText = &privacy.caption;
+  const Captioned other_games =
+      CaptionedButton(screen, "OtherGamesButton", 480, -80, 260, 56, "OtherGamesBTN", 20);
+  labels.OtherGamesBTN = &other_games.caption;
 
   labels.OneriTxt = &Label(screen, "OneriTxt", -480, -110, 300, 36, 22);
-  CaptionedButton(screen, "SuggestionButton", -480, -160, 260, 50, "SuggestionTxt", 20, "FORM");
+  const Captioned suggestion =
+      CaptionedButton(screen, "SuggestionButton", -480, -160, 260, 50, "SuggestionTxt", 20, "FORM");
   labels.OneriAttentionText = &Label(screen, "OneriAttentionText", -480, -205, 380, 30, 16);
 
   const Captioned exit = CaptionedButton(screen, "ExitButton", 0, -200, 260, 56, "ExitTxt", 24);
@@ -136,7 +144,16 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
   }
   tr.onClick.AddSceneListener([&labels] { labels.TurkishLanguageScript(); });
   en.onClick.AddSceneListener([&labels] { labels.EnglishLanguageScript(); });
-  return {&tr, &en, &main.button, &board.button, &exit.button, &leaders};
+  return {&tr,
+          &en,
+          &main.button,
+          &board.button,
+          &exit.button,
+          &rate.button,
+          &privacy.button,
+          &other_games.button,
+          &suggestion.button,
+          &leaders};
 }
 
 }  // namespace
@@ -236,9 +253,14 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
       CaptionedButton(final, "FinalButton", -200, -260, 380, 80, "ReturnText", 24);
   labels.ReturnText = &final_button.caption;
   labels.ShareText = &Label(final, "ShareText", 360, -215, 300, 30, 20);
-  CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter");
-  CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook");
-  CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...");
+  Button& twitter =
+      CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter")
+          .button;
+  Button& facebook =
+      CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook")
+          .button;
+  Button& share_sheet =
+      CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...").button;
   const Captioned exit2 = CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22);
   labels.ExitTxt2 = &exit2.caption;
 
@@ -249,6 +271,24 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   exit_script.Clicker->clip = engine.resources().LoadClip("Audio/click");
   for (Button* control : {menu.exit, &exit2.button}) {
     control->onClick.AddSceneListener([&exit_script] { exit_script.Cik(); });
+  }
+
+  // Sharing and the outside links.
+  if (options.intentBridge != nullptr) {
+    SceneObject& sharer = root.AddChild("ShareManager");
+    auto& share = sharer.AddComponent<shareScript>(options.share, *options.intentBridge);
+    share.myclip = engine.resources().LoadClip("Audio/click");
+    const std::pair<Button*, void (shareScript::*)()> links[] = {
+        {&twitter, &shareScript::shareScoreOnTwitter},
+        {&facebook, &shareScript::shareScoreOnFacebook},
+        {&share_sheet, &shareScript::OnAndroidTextSharingClick},
+        {menu.rate, &shareScript::Rate},
+        {menu.privacy, &shareScript::Privacy},
+        {menu.suggestion, &shareScript::Suggestions},
+        {menu.otherGames, &shareScript::OtherGamesOpen}};
+    for (const auto& [control, operation] : links) {
+      control->onClick.AddSceneListener([&share, op = operation] { (share.*op)(); });
+    }
   }
 
   // The pause overlay, over the question or the final screen.

@@ -4,11 +4,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/android/intent_bridge.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/ftp/ftp_client.hpp"
 #include "platform/games/games_client.hpp"
 #include "quiz/table_server.hpp"
 #include "screens/code_version.hpp"
+#include "services/share.hpp"
 
 namespace qlx::scene {
 
@@ -37,6 +39,8 @@ struct SceneOptions {
   TableServer tableServer;
   games::Client* gamesClient = nullptr;  // no leaderboard without one
   std::string leaderboardId = "leaderboard";
+  ShareSettings share;
+  android::IntentBridge* intentBridge = nullptr;  // no share sheet without one
 };
 
 // Creates every object and widget of the game's one scene, lays it out and binds its controls.

@@ -387,6 +387,10 @@ void SdlBackend::OpenURL(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0) Error("cannot open " + url + ": " + SDL_GetError());
 }
 
+bool SdlBackend::SetClipboardText(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 std::string SdlBackend::SaveShot(engine::SceneObject& root, const std::filesystem::path& file) {
   DrawScene(root);
   int w = 0, h = 0;

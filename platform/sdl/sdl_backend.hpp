@@ -66,6 +66,7 @@ class SdlBackend final : public engine::Backend {
   // For scripted runs: time moves on by `micros`; a queued back key goes down next frame.
   void Advance(engine::Micros micros) { scripted_now_ += micros; }
   void QueueKey(engine::KeyCode key) { queued_keys_.push_back(key); }
+  bool SetClipboardText(const std::string& text);
   // Draws the scene and writes it to a PNG file; an error message, empty on success.
   std::string SaveShot(engine::SceneObject& root, const std::filesystem::path& file);
 

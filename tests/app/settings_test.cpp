@@ -36,7 +36,9 @@ TEST_F(SettingsTest, LaterFilesOverrideEarlierOnesKeyByKey) {
                                 "[table_server]\nhost = \"tables.example.org\"\nuser = \"quiz\"\n"
                                 "password = \"111111\"\nstall_timeout_s = 20\n"
                                 "[leaderboard]\nid = \"board\"\n");
-  const fs::path player = File("player.toml", "[table_server]\nhost = \"127.0.0.1:2121\"\n");
+  const fs::path player = File("player.toml",
+                               "[table_server]\nhost = \"127.0.0.1:2121\"\n"
+                               "[share]\nstore_link = \"https://store.example/app\"\n");
   const GameSettings s = LoadSettings({shipped, dir_ / "missing.toml", player}, errors_);
   EXPECT_TRUE(errors_.empty());
   EXPECT_EQ(s.tableServer.host, "127.0.0.1:2121");
@@ -45,6 +47,8 @@ TEST_F(SettingsTest, LaterFilesOverrideEarlierOnesKeyByKey) {
   EXPECT_EQ(s.tableServer.limits.stallTimeout, 20);
   EXPECT_EQ(s.tableServer.limits.connectTimeout, 15) << "the default";
   EXPECT_EQ(s.leaderboardId, "board");
+  EXPECT_EQ(s.share.link, "https://store.example/app");
+  EXPECT_EQ(s.share.rateLink, ShareSettings{}.rateLink) << "the default";
 
   ::setenv("QLX_FTP_PASSWORD", "222222", 1);
   GameSettings with_env = s;

@@ -1,0 +1,73 @@
+#include "services/share.hpp"
+
+#include "platform/engine/engine.hpp"
+#include "services/url_escape.hpp"
+#include "state/language_state.hpp"
+#include "state/score_state.hpp"
+
+namespace qlx {
+
+void shareScript::SesCal() {
+  // One source for the click, made when first needed; a click still sounding starts again.
+  if (click_ == nullptr) {
+    click_ = &gameObject().AddComponent<engine::AudioSource>();
+    click_->playOnAwake = false;
+  }
+  click_->clip = myclip;
+  click_->Play();
+}
+
+std::string shareScript::TweetAddress() const {
+  // The line break is escaped like the caption and the parameters are joined with a plain "&":
+  // a raw line feed is dropped by browsers and "&amp;" would swallow the language parameter.
+  return settings_.twitterAddress + "?text=" + EscapeURL(Caption) +
+         std::to_string(skorScript::Score()) + EscapeURL("\n") + settings_.link +
+         "&lang=" + EscapeURL(TWEET_LANGUAGE);
+}
+
+std::string shareScript::FeedDialogAddress() const {
+  return settings_.facebookAddress + "?app_id=" + settings_.appId + "&link=" + settings_.link +
+         "&picture=" + settings_.picture + "&caption=" + Caption +
+         std::to_string(skorScript::Score()) + "&description=" + Description;
+}
+
+engine::Routine shareScript::Twitter() {
+  SesCal();
+  engine().application().OpenURL(TweetAddress());
+  co_return;
+}
+
+engine::Routine shareScript::Facebook() {
+  SesCal();
+  engine().application().OpenURL(FeedDialogAddress());
+  co_return;
+}
+
+engine::Routine shareScript::Rater() {
+  SesCal();
+  engine().application().OpenURL(settings_.rateLink);
+  co_return;
+}
+
+engine::Routine shareScript::Privacyier() {
+  SesCal();
+  engine().application().OpenURL(settings_.privacyLink);
+  co_return;
+}
+
+engine::Routine shareScript::ShareAndroidText() {
+  co_await engine::WaitForEndOfFrame{};
+  // The store address alone: the points are not part of it.
+  bridge_.ShareText({subject, settings_.link, "Share Via"});
+}
+
+void shareScript::Suggestions() {
+  engine().application().OpenURL(TriggerScript::LangTR() ? settings_.suggestionFormTR
+                                                         : settings_.suggestionFormEN);
+}
+
+void shareScript::OtherGamesOpen() {
+  engine().application().OpenURL(settings_.otherGamesLink);
+}
+
+}  // namespace qlx

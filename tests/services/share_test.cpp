@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/android/desktop_intent_bridge.hpp"
+#include "services/share.hpp"
+#include "services/url_escape.hpp"
+#include "state/language_state.hpp"
+#include "state/score_state.hpp"
+#include "tests/support/headless_scene.hpp"
+
+namespace qlx {
+namespace {
+
+TEST(UrlEscapeTest, TheCharactersItEscapes) {
+  struct Case {
+    std::string text, escaped;
+  };
+  for (const Case& c :
+       {Case{"", ""}, Case{"en", "en"}, Case{"a b.c-d_e~f*()", "a+b.c-d_e~f*()"},
+        Case{"Check out my score in QLX L.U.M.O. Quiz : ",
+             "Check+out+my+score+in+QLX+L.U.M.O.+Quiz+%3a+"},
+        Case{"@&;:<>=?'/\\!#%+$,{}|^[]\"`",
+             "%40%26%3b%3a%3c%3e%3d%3f%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%"
+             "22%60"},
+        Case{"\n\t\x7f", "%0a%09%7f"}, Case{"ş", "%c5%9f"}}) {
+    EXPECT_EQ(EscapeURL(c.text), c.escaped) << c.text;
+  }
+}
+
+class ShareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skorScript::Reset();
+    TriggerScript::Reset();
+    engine::SceneObject& object = scene.engine.root().AddChild("ShareManager");
+    share = &object.AddComponent<shareScript>(ShareSettings{}, bridge);
+    share->myclip = std::make_shared<const engine::AudioClip>(engine::AudioClip{"click", "", 0.1f});
+    scene.engine.StartScene();
+  }
+  std::vector<std::string> Opened() { return scene.engine.application().TakeOpened(); }
+
+  testing::HeadlessScene scene;
+  android::DesktopIntentBridge bridge{scene.engine.log()};
+  shareScript* share = nullptr;
+};
+
+TEST_F(ShareTest, TheTweetCarriesTheRoundsPoints) {
+  const ShareSettings defaults;
+  for (const int right : {0, 12}) {
+    skorScript::CorrectAnswer(right);
+    share->shareScoreOnTwitter();
+    EXPECT_EQ(Opened(),
+              std::vector<std::string>{
+                  defaults.twitterAddress + "?text=Check+out+my+score+in+QLX+L.U.M.O.+Quiz+%3a+" +
+                  std::to_string(right * 15) + "%0a" + defaults.link + "&lang=en"});
+  }
+  EXPECT_EQ(scene.engine.TakeSoundsStarted(),
+            (std::vector<std::string>{"ShareManager", "ShareManager"}));
+}
+
+TEST_F(ShareTest, TheFeedDialogAddressAsItStands) {
+  skorScript::CorrectAnswer(3);
+  share->shareScoreOnFacebook();
+  const ShareSettings d;
+  EXPECT_EQ(Opened(), std::vector<std::string>{
+                          d.facebookAddress + "?app_id=" + d.appId + "&link=" + d.link +
+                          "&picture=" + d.picture +
+                          "&caption=Check out my score in QLX L.U.M.O. Quiz : 45&description=Try "
+                          "this fan made QLX L.U.M.O. Quiz for free! And share your score with "
+                          "your friends!"});
+}
+
+TEST_F(ShareTest, LinksClicksAndTheLanguageOfTheForm) {
+  const ShareSettings d;
+  share->Rate();
+  share->Rate();
+  share->Privacy();
+  share->OtherGamesOpen();
+  share->Suggestions();
+  TriggerScript::LangTR(true);
+  share->Suggestions();
+  EXPECT_EQ(Opened(),
+            (std::vector<std::string>{d.rateLink, d.rateLink, d.privacyLink, d.otherGamesLink,
+                                      d.suggestionFormEN, d.suggestionFormTR}));
+  // Rate twice and privacy: three clicks on the one source; the links open without one.
+  EXPECT_EQ(scene.engine.TakeSoundsStarted().size(), 3u);
+  EXPECT_EQ(scene.engine.root().Find("ShareManager")->components().size(), 2u);
+}
+
+TEST_F(ShareTest, TheShareSheetAfterTheFrameWithTheStoreLinkAlone) {
+  skorScript::CorrectAnswer(9);
+  share->OnAndroidTextSharingClick();
+  EXPECT_TRUE(bridge.shared().empty()) << "waits for the end of the frame";
+  scene.Frame(16'666);
+  ASSERT_EQ(bridge.shared().size(), 1u);
+  EXPECT_EQ(bridge.shared()[0].subject, "QLX L.U.M.O. Quiz");
+  EXPECT_EQ(bridge.shared()[0].text, ShareSettings{}.link);
+  EXPECT_EQ(bridge.shared()[0].chooserTitle, "Share Via");
+  EXPECT_TRUE(scene.engine.TakeSoundsStarted().empty()) << "no click";
+}
+
+}  // namespace
+}  // namespace qlx
