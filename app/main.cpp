@@ -165,6 +165,7 @@ int RunScriptOn(app::ScriptHost& host, const std::string& script) {
 
 int RunHeadless(const app::Options& options) {
   headless::HeadlessBackend backend;
+  backend.SetScreen(options.screenWidth, options.screenHeight);
   Game game(backend, options);
   game.Start();
   if (!options.script) return 0;

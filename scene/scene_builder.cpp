@@ -5,6 +5,7 @@
 
 #include "quiz/builtin_controller.hpp"
 #include "quiz/quiz_controller.hpp"
+#include "screens/camera_aspect.hpp"
 #include "screens/delayed_exit.hpp"
 #include "screens/language_labels.hpp"
 #include "screens/screen_flow.hpp"
@@ -161,9 +162,18 @@ MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScrip
 SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   SceneHandles handles;
   SceneObject& root = engine.root();
-  root.AddChild("Main Camera").AddComponent<engine::Camera>();
+  // The bars' camera first, so the game's camera draws over it.
+  auto& bars = root.AddChild("Background Camera").AddComponent<engine::Camera>();
+  bars.showsScene = false;
+  bars.backgroundColor = {0.02f, 0.02f, 0.05f, 1};
+  SceneObject& main_camera = root.AddChild("Main Camera");
+  auto& camera = main_camera.AddComponent<engine::Camera>();
   SceneObject& canvas = root.AddChild("Canvas");
-  canvas.AddComponent<engine::CanvasScaler>();
+  auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+  auto& fitting = main_camera.AddComponent<CameraAspect>();
+  fitting.MainCam = &camera;
+  fitting.BackgroundCam = &bars;
+  fitting.Canvases = {&scaler};
 
   Screens screens{&Widget(canvas, "MainMenuScene", 0, 0, 1280, 720),
                   &Widget(canvas, "SoruScene", 0, 0, 1280, 720),

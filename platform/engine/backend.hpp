@@ -19,6 +19,11 @@ class Backend {
   // The engine time of the frame about to run. It never goes backwards; components never read
   // a clock of their own.
   virtual Micros Now() = 0;
+  // The screen (window) size in pixels.
+  struct ScreenSize {
+    int width = 0, height = 0;
+  };
+  virtual ScreenSize Screen() const = 0;
   // Hands this frame's key presses to the input state.
   virtual void PollInput(Input& input) = 0;
   // Draws the scene as it stands after this frame's updates and routines.

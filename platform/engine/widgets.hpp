@@ -84,10 +84,13 @@ class CanvasScaler : public Component {
   float matchWidthOrHeight = 0.5f;
 };
 
+// Draws into its viewport rectangle: first its background colour, then, if it shows the scene,
+// the canvas scaled to the viewport. Cameras draw in scene order.
 class Camera : public Component {
  public:
   Rect rect;
   Color backgroundColor{0, 0, 0, 1};
+  bool showsScene = true;  // false: a camera that only fills its viewport (the bars)
 };
 
 // Plays a clip through the back end. Every start is also recorded by the engine, which the

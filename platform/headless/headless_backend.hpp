@@ -14,6 +14,8 @@ namespace qlx::headless {
 class HeadlessBackend final : public engine::Backend {
  public:
   engine::Micros Now() override { return now_; }
+  ScreenSize Screen() const override { return screen_; }
+  void SetScreen(int width, int height) { screen_ = {width, height}; }
   void PollInput(engine::Input& input) override;
   void Draw(engine::SceneObject& root) override;
   void PlaySound(const engine::AudioSource& source) override;
@@ -32,6 +34,7 @@ class HeadlessBackend final : public engine::Backend {
 
  private:
   engine::Micros now_ = 0;
+  ScreenSize screen_{1280, 720};
   std::vector<engine::KeyCode> queued_;
   std::vector<engine::CanvasPoint> queued_taps_;
   std::vector<std::string> playing_;

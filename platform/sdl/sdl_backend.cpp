@@ -134,8 +134,6 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
     SDL_Quit();
     throw std::runtime_error("cannot draw in the window: " + why);
   }
-  // The whole canvas, scaled to fit, with bars where the window's shape differs.
-  SDL_RenderSetLogicalSize(renderer_, options.canvasWidth, options.canvasHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (TTF_Init() != 0) Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG);
@@ -167,6 +165,12 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+engine::Backend::ScreenSize SdlBackend::Screen() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {w, h};
+}
+
 engine::Micros SdlBackend::Now() {
   if (options_.scriptedClock) return scripted_now_;
   const auto now = static_cast<engine::Micros>((SDL_GetTicks64() - start_ticks_) * 1000);
@@ -190,14 +194,26 @@ void SdlBackend::PollInput(engine::Input& input) {
           input.PressKey(engine::KeyCode::Escape);
         }
         break;
-      case SDL_MOUSEBUTTONUP:
-        // Taps in the bars lie outside the canvas and reach nothing.
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.x >= 0 && event.button.y >= 0 &&
-            event.button.x < options_.canvasWidth && event.button.y < options_.canvasHeight) {
-          input.Tap({static_cast<float>(event.button.x) - options_.canvasWidth / 2.0f,
-                     options_.canvasHeight / 2.0f - static_cast<float>(event.button.y)});
+      case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        // Window points to output pixels (they differ on high-density screens), then to the
+        // canvas through the main camera's viewport. Taps in the bars reach nothing.
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const ScreenSize out = Screen();
+        const float px = static_cast<float>(event.button.x) * static_cast<float>(out.width) /
+                         static_cast<float>(std::max(ww, 1));
+        const float py = static_cast<float>(event.button.y) * static_cast<float>(out.height) /
+                         static_cast<float>(std::max(wh, 1));
+        const float u = (px - canvas_x_) / canvas_w_;
+        const float v = (py - canvas_y_) / canvas_h_;
+        if (u >= 0 && u < 1 && v >= 0 && v < 1) {
+          const float cw = static_cast<float>(options_.canvasWidth);
+          const float ch = static_cast<float>(options_.canvasHeight);
+          input.Tap({u * cw - cw / 2, ch / 2 - v * ch});
         }
         break;
+      }
       case SDL_WINDOWEVENT:
         dirty_ = true;
         break;
@@ -228,6 +244,10 @@ std::size_t SdlBackend::Signature(engine::SceneObject& root) const {
       Combine(seed, std::hash<std::string>{}(text->text));
       Combine(seed, Pack(text->color));
     }
+    if (const auto* camera = object.GetComponent<engine::Camera>()) {
+      const engine::Rect& v = camera->rect;
+      Combine(seed, std::hash<float>{}(v.x + 3 * v.y + 5 * v.width + 7 * v.height));
+    }
   });
   return seed;
 }
@@ -243,10 +263,57 @@ void SdlBackend::Draw(engine::SceneObject& root) {
 }
 
 void SdlBackend::DrawScene(engine::SceneObject& root) {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetScale(renderer_, 1, 1);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   for (auto& [key, text] : texts_)
     text.used = false;
+  const ScreenSize out = Screen();
+  const float sw = static_cast<float>(out.width);
+  const float sh = static_cast<float>(out.height);
+  // Each camera in scene order: its background over its viewport, then the canvas in it.
+  std::vector<const engine::Camera*> cameras;
+  root.ForEachDepthFirst([&](engine::SceneObject& object) {
+    const auto* camera = object.GetComponent<engine::Camera>();
+    if (camera != nullptr && object.activeInHierarchy()) cameras.push_back(camera);
+  });
+  for (const engine::Camera* camera : cameras) {
+    // Viewports count from the lower-left corner; SDL's from the top.
+    const SDL_Rect viewport{
+        static_cast<int>(std::lround(camera->rect.x * sw)),
+        static_cast<int>(std::lround((1 - camera->rect.y - camera->rect.height) * sh)),
+        static_cast<int>(std::lround(camera->rect.width * sw)),
+        static_cast<int>(std::lround(camera->rect.height * sh))};
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    const engine::Color& c = camera->backgroundColor;
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderFillRect(renderer_, &viewport);
+    if (!camera->showsScene || viewport.w <= 0 || viewport.h <= 0) continue;
+    canvas_x_ = static_cast<float>(viewport.x);
+    canvas_y_ = static_cast<float>(viewport.y);
+    canvas_w_ = static_cast<float>(viewport.w);
+    canvas_h_ = static_cast<float>(viewport.h);
+    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderSetScale(renderer_, canvas_w_ / static_cast<float>(options_.canvasWidth),
+                       canvas_h_ / static_cast<float>(options_.canvasHeight));
+    DrawCanvas(root);
+  }
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetScale(renderer_, 1, 1);
+  // Texts no longer on screen give their textures back.
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (!it->second.used) {
+      SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlBackend::DrawCanvas(engine::SceneObject& root) {
   const float cw = static_cast<float>(options_.canvasWidth);
   const float ch = static_cast<float>(options_.canvasHeight);
   root.ForEachDepthFirst([&](engine::SceneObject& object) {
@@ -262,15 +329,6 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
       DrawText(*text, left, top, r.width, r.height);
     }
   });
-  // Texts no longer on screen give their textures back.
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (!it->second.used) {
-      SDL_DestroyTexture(it->second.texture);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 SDL_Texture* SdlBackend::PictureTexture(const std::filesystem::path& file) {
@@ -399,7 +457,6 @@ std::string SdlBackend::SaveShot(engine::SceneObject& root, const std::filesyste
   if (surface == nullptr) return std::string("cannot take the picture: ") + SDL_GetError();
   std::string error;
   // Read before presenting: afterwards the back buffer is undefined.
-  SDL_RenderSetViewport(renderer_, nullptr);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
                            surface->pitch) != 0) {
     error = std::string("cannot read the window: ") + SDL_GetError();
@@ -407,7 +464,6 @@ std::string SdlBackend::SaveShot(engine::SceneObject& root, const std::filesyste
     error = "cannot write " + file.string() + ": " + IMG_GetError();
   }
   SDL_FreeSurface(surface);
-  SDL_RenderSetLogicalSize(renderer_, options_.canvasWidth, options_.canvasHeight);
   SDL_RenderPresent(renderer_);
   return error;
 }

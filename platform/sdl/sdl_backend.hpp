@@ -53,6 +53,7 @@ class SdlBackend final : public engine::Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   engine::Micros Now() override;
+  ScreenSize Screen() const override;
   void PollInput(engine::Input& input) override;
   void Draw(engine::SceneObject& root) override;
   void PlaySound(const engine::AudioSource& source) override;
@@ -96,6 +97,7 @@ class SdlBackend final : public engine::Backend {
   void DrawScene(engine::SceneObject& root);
   void DrawImage(const engine::Image& image, float x, float y, float w, float h);
   void DrawText(const engine::Text& text, float x, float y, float w, float h);
+  void DrawCanvas(engine::SceneObject& root);
   SDL_Texture* PictureTexture(const std::filesystem::path& file);
   TTF_Font* Font(int size, bool bold);
   std::size_t Signature(engine::SceneObject& root) const;
@@ -111,6 +113,8 @@ class SdlBackend final : public engine::Backend {
   bool audio_ = false;
   bool close_requested_ = false;
   bool dirty_ = true;
+  // Where the canvas was last drawn, in output pixels: taps are mapped back through it.
+  float canvas_x_ = 0, canvas_y_ = 0, canvas_w_ = 1, canvas_h_ = 1;
   std::size_t last_signature_ = 0;
   std::uint64_t start_ticks_ = 0;
   engine::Micros scripted_now_ = 0;
