@@ -217,7 +217,7 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   counter.bold = true;
   Text& question = Label(panel.gameObject(), "SoruText", kTextFullWidthPosition.x,
                          kTextFullWidthPosition.y, kTextFullWidthSize.x, kTextFullWidthSize.y, 30);
-  Image& picture = Widget(panel.gameObject(), "QImage", -200, 100, 280, 210).AddComponent<Image>();
+  Image& picture = Widget(panel.gameObject(), "QImage", -200, 40, 300, 225).AddComponent<Image>();
   picture.preserveAspect = true;
   picture.gameObject().SetActive(false);
   Text& author = Label(panel.gameObject(), "AuthorTxt", 0, -150, 760, 30, 18);

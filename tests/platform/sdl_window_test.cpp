@@ -1,5 +1,6 @@
-// The game in a real window under Xvfb: a round's first answer, photographed. The pixels of the
-// answer buttons must show the colours that the dump reports.
+// The game in a real window under Xvfb: a whole round, photographed on the way. The pixels of
+// the answer buttons must show the colours that the dump reports. The pictures stay in the
+// build's test-shots folder for a person to look at.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,14 +31,20 @@ Rgb PixelAt(SDL_Surface* surface, int x, int y) {
   return pixel;
 }
 
-TEST(WindowTest, TheRevealIsDrawnInTheColoursOfTheDump) {
+TEST(WindowTest, ARoundInTheWindowDrawsWhatTheDumpReports) {
   const fs::path dir = fs::temp_directory_path() / ("qlx-window-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string menu = (dir / "menu.png").string();
-  const std::string reveal = (dir / "reveal.png").string();
-  const std::string script =
-      "shot " + menu + "\npress MainButton\npress CButton\nframe\ndump\nshot " + reveal + "\n";
+  const fs::path shots = QLX_TEST_SHOTS;
+  fs::create_directories(shots);
+  const std::string menu = (shots / "menu.png").string();
+  const std::string reveal = (shots / "reveal.png").string();
+  const std::string final_screen = (shots / "final.png").string();
+  std::string script = "shot " + menu + "\npress MainButton\npress CButton\nframe\ndump\nshot " +
+                       reveal + "\nwait 1\n";
+  for (int q = 1; q < 15; ++q)
+    script += "press BButton\nwait 1\n";
+  script += "dump\nshot " + final_screen + "\n";
   const auto run = testing::Run(
       "SDL_AUDIODRIVER=dummy xvfb-run -a -s "
       "'-screen 0 1280x720x24' " +
@@ -45,9 +52,14 @@ TEST(WindowTest, TheRevealIsDrawnInTheColoursOfTheDump) {
           " --script -",
       script);
   ASSERT_EQ(run.status, 0) << run.err;
-  const nlohmann::json dump = nlohmann::json::parse(run.out);
+  std::istringstream lines(run.out);
+  std::string first_line, last_line;
+  std::getline(lines, first_line);
+  std::getline(lines, last_line);
+  const nlohmann::json dump = nlohmann::json::parse(first_line);
+  EXPECT_EQ(nlohmann::json::parse(last_line)["shown"], nlohmann::json::array({"FinalScene"}));
 
-  for (const std::string& file : {menu, reveal}) {
+  for (const std::string& file : {menu, reveal, final_screen}) {
     SDL_Surface* shot = IMG_Load(file.c_str());
     ASSERT_NE(shot, nullptr) << file;
     EXPECT_EQ(shot->w, 1280);
