@@ -204,9 +204,6 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   auto& labels = root.AddChild("LanguageManager").AddComponent<LanguageScript>(options.codeVersion);
 
   const MainMenu menu = BuildMainMenu(*screens.mainMenu, table, labels);
-  const std::array<Button*, 3> menu_buttons{menu.tr, menu.en, menu.main};
-  Text* leaders = menu.leaders;
-  Button* leaderboard_button = menu.leaderboard;
 
   // The question screen. The question, its picture and the credit sit on a panel whose size
   // the text layouts' numbers are measured in.
@@ -321,9 +318,9 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
     quiz.BToggle = toggles[1];
     quiz.CToggle = toggles[2];
     quiz.DToggle = toggles[3];
-    quiz.TRButton = menu_buttons[0];
-    quiz.ENButton = menu_buttons[1];
-    quiz.MainButton = menu_buttons[2];
+    quiz.TRButton = menu.tr;
+    quiz.ENButton = menu.en;
+    quiz.MainButton = menu.main;
     quiz.FinalButton = &final_button.button;
     quiz.SoruNumarasi = &counter;
     quiz.SoruText = &question;
@@ -345,16 +342,15 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   flow.PauseScene = screens.pause;
   flow.ResumeButton = &resume.button;
   flow.PauseReturnMMButton = &pause_return.button;
-  menu_buttons[2]->onClick.AddSceneListener([&flow] { flow.OpenSoruScene(); });
+  menu.main->onClick.AddSceneListener([&flow] { flow.OpenSoruScene(); });
   final_button.button.onClick.AddSceneListener([&flow] { flow.OpenMainMenu(); });
   pause_return.button.onClick.AddSceneListener([&flow] { flow.OpenMainMenu(); });
 
   if (options.gamesClient != nullptr) {
     auto& leaderboard =
         manager.AddComponent<PlayGamesController>(*options.gamesClient, options.leaderboardId);
-    leaderboard.LeadersTXT = leaders;
-    leaderboard_button->onClick.AddSceneListener(
-        [&leaderboard] { leaderboard.ShowLeaderboardUI(); });
+    leaderboard.LeadersTXT = menu.leaders;
+    menu.leaderboard->onClick.AddSceneListener([&leaderboard] { leaderboard.ShowLeaderboardUI(); });
   }
 
   // The main menu is the first screen.
