@@ -212,6 +212,13 @@ int RunWindow(const app::Options& options) {
     return window_backend.SetClipboardText(text);
   });
   backend->AttachLog(game.engine.log());
+  // In a scripted run nobody is there to close a dialog: the standings go to the log.
+  if (!options.script) {
+    game.games->SetStandingsView(
+        [&window_backend](const std::string& title, const std::string& text) {
+          window_backend.ShowMessage(title, text);
+        });
+  }
   game.Start();
   if (options.script) {
     WindowHost host(*backend, game);

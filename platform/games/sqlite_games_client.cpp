@@ -170,13 +170,26 @@ void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboar
   engine_.Post([done = std::move(done), accepted] { done(accepted); });
 }
 
+std::string FormatStandings(const std::vector<ScoreEntry>& page, const std::string& localPlayer) {
+  if (page.empty()) return "No scores yet: finish a round to be the first.";
+  std::string text;
+  for (const ScoreEntry& entry : page) {
+    text += "#" + std::to_string(entry.rank) + "  " + entry.playerId + "  " +
+            std::to_string(entry.value) + (entry.playerId == localPlayer ? "  (you)" : "") + "\n";
+  }
+  return text;
+}
+
 void SqliteClient::ShowLeaderboardUI(const std::string& leaderboardId) {
-  // The desktop has no services screen of its own: the standings go to the log.
-  LoadScores({leaderboardId}, [this](std::vector<ScoreEntry> page) {
-    engine_.log().Info("leaderboard: " + std::to_string(page.size()) + " players");
-    for (const ScoreEntry& entry : page) {
-      engine_.log().Info("  #" + std::to_string(entry.rank) + " " + entry.playerId + " " +
-                         std::to_string(entry.value));
+  // The desktop's services screen: the top ten of the local leaderboard.
+  ScoreQuery query{leaderboardId};
+  query.rows = 10;
+  LoadScores(query, [this](std::vector<ScoreEntry> page) {
+    const std::string text = FormatStandings(page, player_);
+    if (view_) {
+      view_("Leaderboard", text);
+    } else {
+      engine_.log().Info("leaderboard:\n" + text);
     }
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/engine/engine.hpp"
@@ -32,6 +33,10 @@ class SqliteClient final : public Client {
 
   const std::string& playerId() const { return player_; }
 
+  // How the standings are shown: a dialog in the window; without one they go to the log.
+  using StandingsView = std::function<void(const std::string& title, const std::string& text)>;
+  void SetStandingsView(StandingsView view) { view_ = std::move(view); }
+
  private:
   // Opens the database and creates the schema on first use; logs and returns false on failure.
   bool Open();
@@ -42,7 +47,11 @@ class SqliteClient final : public Client {
   std::filesystem::path path_;
   std::string player_;
   sqlite3* db_ = nullptr;
+  StandingsView view_;
 };
+
+// The standings as lines of text: "#1  name  score", the local player marked.
+std::string FormatStandings(const std::vector<ScoreEntry>& page, const std::string& localPlayer);
 
 // The system user name, for a player who set none.
 std::string SystemUserName();

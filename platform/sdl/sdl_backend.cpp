@@ -445,6 +445,14 @@ void SdlBackend::OpenURL(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0) Error("cannot open " + url + ": " + SDL_GetError());
 }
 
+void SdlBackend::ShowMessage(const std::string& title, const std::string& text) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) !=
+      0) {
+    Info(title + ":\n" + text);
+  }
+  dirty_ = true;
+}
+
 bool SdlBackend::SetClipboardText(const std::string& text) {
   return SDL_SetClipboardText(text.c_str()) == 0;
 }

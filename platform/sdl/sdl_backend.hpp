@@ -68,6 +68,8 @@ class SdlBackend final : public engine::Backend {
   void Advance(engine::Micros micros) { scripted_now_ += micros; }
   void QueueKey(engine::KeyCode key) { queued_keys_.push_back(key); }
   bool SetClipboardText(const std::string& text);
+  // A small modal dialog over the window (it holds the frame loop until it is closed).
+  void ShowMessage(const std::string& title, const std::string& text);
   // Draws the scene and writes it to a PNG file; an error message, empty on success.
   std::string SaveShot(engine::SceneObject& root, const std::filesystem::path& file);
 

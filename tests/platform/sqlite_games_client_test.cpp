@@ -96,3 +96,30 @@ TEST_F(SqliteClientTest, ACorruptOrLockedDatabaseFailsTheOperationsNotTheGame) {
 
 }  // namespace
 }  // namespace qlx::games
+
+namespace qlx::games {
+namespace {
+
+TEST(StandingsTest, TheServicesScreenShowsTheTopTenWithThePlayerMarked) {
+  const fs::path db = fs::temp_directory_path() / ("qlx-standings-" + std::to_string(::getpid()));
+  fs::remove(db);
+  testing::HeadlessScene scene;
+  std::string shown;
+  {
+    SqliteClient client(scene.engine, db, "ayse");
+    client.SetStandingsView([&](const std::string&, const std::string& text) { shown = text; });
+    client.ShowLeaderboardUI("board");
+    scene.Frame(16'666);
+    EXPECT_EQ(shown, "No scores yet: finish a round to be the first.");
+    client.ReportScore(75, "board", [](bool) {});
+    client.ShowLeaderboardUI("board");
+    scene.Frame(16'666);
+    EXPECT_EQ(shown, "#1  ayse  75  (you)\n");
+  }
+  fs::remove(db);
+  EXPECT_EQ(FormatStandings({{"mehmet", 300, 1}, {"ayse", 120, 2}}, "ayse"),
+            "#1  mehmet  300\n#2  ayse  120  (you)\n");
+}
+
+}  // namespace
+}  // namespace qlx::games
