@@ -106,41 +106,28 @@ struct Game {
   scene::SceneHandles handles;
 };
 
-class HeadlessHost final : public app::ScriptHost {
+// What a script drives, on either back end: both move time and press keys when told.
+template <class Window>
+class Host final : public app::ScriptHost {
  public:
-  HeadlessHost(headless::HeadlessBackend& backend, Game& game) : backend_(backend), game_(game) {}
-  void Frame(engine::Micros step) override {
-    backend_.Advance(step);
-    game_.engine.RunFrame();
-  }
-  void QueueBackKey() override { backend_.QueueKey(engine::KeyCode::Escape); }
-  std::string Shot(const std::string&) override {
-    return "shot needs the window: run without --headless";
-  }
-  engine::Engine& engine() override { return game_.engine; }
-  const scene::SceneHandles& handles() override { return game_.handles; }
-
- private:
-  headless::HeadlessBackend& backend_;
-  Game& game_;
-};
-
-class WindowHost final : public app::ScriptHost {
- public:
-  WindowHost(sdl::SdlBackend& backend, Game& game) : backend_(backend), game_(game) {}
+  Host(Window& backend, Game& game) : backend_(backend), game_(game) {}
   void Frame(engine::Micros step) override {
     backend_.Advance(step);
     game_.engine.RunFrame();
   }
   void QueueBackKey() override { backend_.QueueKey(engine::KeyCode::Escape); }
   std::string Shot(const std::string& file) override {
-    return backend_.SaveShot(game_.engine.root(), file);
+    if constexpr (requires { backend_.SaveShot(game_.engine.root(), file); }) {
+      return backend_.SaveShot(game_.engine.root(), file);
+    } else {
+      return "shot needs the window: run without --headless";
+    }
   }
   engine::Engine& engine() override { return game_.engine; }
   const scene::SceneHandles& handles() override { return game_.handles; }
 
  private:
-  sdl::SdlBackend& backend_;
+  Window& backend_;
   Game& game_;
 };
 
@@ -169,7 +156,7 @@ int RunHeadless(const app::Options& options) {
   Game game(backend, options);
   game.Start();
   if (!options.script) return 0;
-  HeadlessHost host(backend, game);
+  Host host(backend, game);
   return RunScriptOn(host, *options.script);
 }
 
@@ -221,7 +208,7 @@ int RunWindow(const app::Options& options) {
   }
   game.Start();
   if (options.script) {
-    WindowHost host(*backend, game);
+    Host host(*backend, game);
     return RunScriptOn(host, *options.script);
   }
   PlayerLoop(*backend, game.engine);
