@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +92,57 @@ TEST_F(AutomationTest, ABadCommandLineIsAnErrorNamingTheOption) {
   const auto version = testing::Run(std::string(QLX_GAME) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("qlx-quiz "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Reads one line from `fd`, waiting at most ten seconds for it.
+std::string ReadLine(int fd) {
+  std::string line;
+  char c = 0;
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 10'000) == 1 && ::read(fd, &c, 1) == 1 && c != '\n')
+    line.push_back(c);
+  return line;
+}
+
+TEST(AutomationPipeTest, EachDumpCanBeReadBeforeTheNextCommandIsWritten) {
+  int to_game[2], from_game[2];
+  ASSERT_EQ(::pipe(to_game), 0);
+  ASSERT_EQ(::pipe(from_game), 0);
+  const std::string data =
+      std::filesystem::temp_directory_path() / ("qlx-pipe-" + std::to_string(::getpid()));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(to_game[0], STDIN_FILENO);
+    ::dup2(from_game[1], STDOUT_FILENO);
+    for (int fd : {to_game[0], to_game[1], from_game[0], from_game[1]})
+      ::close(fd);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(QLX_GAME, "qlx-quiz", "--headless", "--network", "off", "--data-dir", data.c_str(),
+            "--script", "-", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(to_game[0]);
+  ::close(from_game[1]);
+  const auto send = [&](const std::string& text) {
+    ASSERT_EQ(::write(to_game[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  send("dump\n");
+  EXPECT_EQ(nlohmann::json::parse(ReadLine(from_game[0]))["time"], 0.0);
+  send("wait 2\ndump\n");  // written only after the first answer came
+  EXPECT_EQ(nlohmann::json::parse(ReadLine(from_game[0]))["time"], 2.0);
+  ::close(to_game[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(from_game[0]);
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace
