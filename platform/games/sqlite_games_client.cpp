@@ -100,6 +100,7 @@ bool SqliteClient::Open() {
   return true;
 }
 
+// The local database is the only services platform there is: nothing to switch to.
 void SqliteClient::Activate() {}
 
 void SqliteClient::Authenticate(std::function<void(bool)> done) {

@@ -30,6 +30,7 @@ void HeadlessBackend::StopSound(const engine::AudioSource& source) {
   std::erase(playing_, source.gameObject().name());
 }
 
+// No browser here: the application keeps every address for the automation dump.
 void HeadlessBackend::OpenURL(const std::string&) {}
 
 }  // namespace qlx::headless
