@@ -1,9 +1,11 @@
+// The script runner and the state dump.
 #include "app/automation.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/layout.hpp"
 #include "platform/engine/widgets.hpp"
 #include "state/language_state.hpp"
 #include "state/pause_flag.hpp"
@@ -50,29 +52,30 @@ nlohmann::json DumpState(engine::Engine& engine, const scene::SceneHandles& hand
   engine.root().ForEachDepthFirst([&](engine::SceneObject& object) {
     for (const auto& component : object.components()) {
       if (const auto* text = dynamic_cast<const engine::Text*>(component.get())) {
-        labels[text->name()] = text->text;
+        labels[text->name()] = text->text.get();
       } else if (const auto* button = dynamic_cast<const engine::Button*>(component.get())) {
-        buttons[button->name()] = {{"interactable", button->interactable}};
+        buttons[button->name()] = {{"interactable", button->interactable.get()}};
       } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(component.get())) {
-        toggles[toggle->name()] = toggle->isOn;
+        toggles[toggle->name()] = toggle->isOn.get();
       } else if (const auto* image = dynamic_cast<const engine::Image*>(component.get())) {
+        const engine::PictureRef& sprite = image->sprite;
         images[image->name()] = {
             {"color", ColorJson(image->color)},
-            {"picture", image->sprite ? nlohmann::json(image->sprite->name) : nlohmann::json()},
+            {"picture", sprite ? nlohmann::json(sprite->name) : nlohmann::json()},
             {"shown", object.activeInHierarchy()}};
       }
     }
   });
-  const scene::BankCounters counters =
-      handles.counters ? handles.counters() : scene::BankCounters{};
-  nlohmann::json state = {{"CorrectAnswer", skorScript::CorrectAnswer()},
-                          {"Score", skorScript::Score()},
-                          {"TotalScore", skorScript::TotalScore()},
-                          {"LangTR", TriggerScript::LangTR()},
-                          {"Paused", PauseFlag::Paused()},
-                          {"SoruSayisi", counters.SoruSayisi},
-                          {"SoruIndex", counters.SoruIndex},
-                          {"UsedIndex", counters.UsedIndex}};
+  const QuizControllerBase* quiz = handles.controller;
+  nlohmann::json state = {
+      {"CorrectAnswer", skorScript::CorrectAnswer()},
+      {"Score", skorScript::Score()},
+      {"TotalScore", skorScript::TotalScore()},
+      {"LangTR", TriggerScript::LangTR()},
+      {"Paused", PauseFlag::Paused()},
+      {"SoruSayisi", quiz ? quiz->QuestionCount() : 0},
+      {"SoruIndex", quiz ? quiz->QuestionIndex() : 0},
+      {"UsedIndex", quiz ? quiz->UsedQuestions() : std::vector<std::int32_t>{}}};
   nlohmann::json prefs = nlohmann::json::object();
   for (const auto& [key, value] : engine.prefs().values())
     prefs[key] = value;
@@ -89,11 +92,16 @@ nlohmann::json DumpState(engine::Engine& engine, const scene::SceneHandles& hand
           {"opened", engine.application().TakeOpened()}};
 }
 
-void RunScript(std::istream& script, const std::string& source, ScriptHost& host,
-               std::ostream& out) {
+void RunScript(std::istream& script, const std::string& source, engine::ScriptedBackend& backend,
+               engine::Engine& engine, const scene::SceneHandles& handles, std::ostream& out) {
+  const auto frame = [&](engine::Micros step) {
+    backend.Advance(step);
+    engine.RunFrame();
+  };
+  const auto over = [&] { return engine.application().quitRequested() || backend.QuitRequested(); };
   std::string raw;
   int line_number = 0;
-  while (!host.engine().application().quitRequested() && std::getline(script, raw)) {
+  while (!over() && std::getline(script, raw)) {
     ++line_number;
     const auto fail = [&](const std::string& message) {
       throw ScriptError(source + ":" + std::to_string(line_number) + ": " + message);
@@ -109,37 +117,40 @@ void RunScript(std::istream& script, const std::string& source, ScriptHost& host
       if (argument.empty()) fail(command + " needs " + what);
       if (!extra.empty()) fail("unexpected \"" + extra + "\" after " + command + " " + argument);
     };
-    engine::Engine& engine = host.engine();
     if (command == "press") {
       expect_argument("the name of a control");
       engine::SceneObject* object = engine.root().Find(argument);
       engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
       if (button == nullptr) fail("there is no control named \"" + argument + "\"");
-      engine.Guarded("error in the press of " + argument, [button] { button->Tap(); });
+      // A tap at its centre, hit-tested as a player's: hidden, disabled or covered, it misses.
+      engine::TapAtCentre(engine.root(), *button);
     } else if (command == "key") {
       expect_argument("a key (back)");
       if (argument != "back") fail("unknown key \"" + argument + "\" (only back is known)");
-      host.QueueBackKey();
+      backend.QueueKey(engine::KeyCode::Escape);
     } else if (command == "wait") {
       expect_argument("a number of seconds");
       double seconds = 0;
       if (!ParseSeconds(argument, seconds)) fail("\"" + argument + "\" is not a number of seconds");
       for (engine::Micros left = engine::SecondsToMicros(seconds); left > 0;) {
         const engine::Micros step = std::min(left, kScriptFrame);
-        host.Frame(step);
+        frame(step);
         left -= step;
-        if (engine.application().quitRequested()) break;
+        if (over()) break;
       }
     } else if (command == "frame" || command == "dump") {
       if (!argument.empty()) fail("unexpected \"" + argument + "\" after " + command);
       if (command == "frame") {
-        host.Frame(kScriptFrame);
+        frame(kScriptFrame);
       } else {
-        out << DumpState(engine, host.handles()).dump() << std::endl;  // endl: flushed at once
+        out << DumpState(engine, handles).dump() << std::endl;  // endl: flushed at once
       }
     } else if (command == "shot") {
       expect_argument("a file name");
-      if (const std::string error = host.Shot(argument); !error.empty()) fail(error);
+      if (const std::string error = backend.SaveScreenshot(engine.root(), argument);
+          !error.empty()) {
+        fail(error);
+      }
     } else {
       fail("unknown command \"" + command + "\" (press, key back, wait, frame, dump, shot)");
     }

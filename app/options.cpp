@@ -1,3 +1,4 @@
+// Parsing the command line.
 #include "app/options.hpp"
 
 #include <charconv>

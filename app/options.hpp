@@ -1,3 +1,4 @@
+// The command line of qlx-quiz.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,18 @@
+// Reading the settings files with toml++.
 #include "app/settings.hpp"
 
 #include <toml++/toml.h>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace qlx::app {
 
 namespace {
 
-std::string Where(const std::filesystem::path& file, const toml::source_region& at) {
-  return file.string() + ":" + std::to_string(at.begin.line);
+std::string Where(const std::string& file, const toml::source_region& at) {
+  return file + ":" + std::to_string(at.begin.line);
 }
 
 // A host name or address, with an optional port: nothing that could change what the download
@@ -34,8 +37,7 @@ bool IsHostWithPort(const std::string& host) {
 
 class Reader {
  public:
-  Reader(const std::filesystem::path& file, const toml::table& root,
-         std::vector<std::string>& errors)
+  Reader(const std::string& file, const toml::table& root, std::vector<std::string>& errors)
       : file_(file), root_(root), errors_(errors) {}
 
   void Text(const char* table, const char* key, std::string& into) {
@@ -69,56 +71,72 @@ class Reader {
   }
 
  private:
-  const std::filesystem::path& file_;
+  const std::string& file_;
   const toml::table& root_;
   std::vector<std::string>& errors_;
 };
 
 }  // namespace
 
+void ApplySettingsText(GameSettings& settings, const std::string& file, const std::string& text,
+                       std::vector<std::string>& errors) {
+  toml::table parsed;
+  try {
+    parsed = toml::parse(text, file);
+  } catch (const toml::parse_error& e) {
+    errors.push_back(Where(file, e.source()) + ":" + std::to_string(e.source().begin.column) +
+                     ": error: " + std::string(e.description()) +
+                     "; the file is ignored and its settings keep their defaults");
+    return;
+  }
+  Reader read(file, parsed, errors);
+  TableServer server = settings.tableServer;
+  read.Text("table_server", "host", server.host);
+  if (!IsHostWithPort(server.host)) {
+    read.Report(*read.Find("table_server", "host"), "table_server", "host",
+                "a host name or address with an optional :port");
+    server.host = settings.tableServer.host;
+  }
+  read.Text("table_server", "user", server.user);
+  read.Text("table_server", "password", server.password);
+  read.Seconds("table_server", "connect_timeout_s", server.limits.connectTimeout);
+  read.Seconds("table_server", "stall_timeout_s", server.limits.stallTimeout);
+  read.Seconds("table_server", "total_timeout_s", server.limits.totalTimeout);
+  settings.tableServer = server;
+  read.Text("leaderboard", "id", settings.leaderboardId);
+  read.Text("leaderboard", "player_name", settings.playerName);
+  ShareSettings& share = settings.share;
+  read.Text("share", "twitter_address", share.twitterAddress);
+  read.Text("share", "store_link", share.link);
+  read.Text("share", "facebook_app_id", share.appId);
+  read.Text("share", "facebook_picture", share.picture);
+  read.Text("share", "facebook_address", share.facebookAddress);
+  read.Text("share", "rate_link", share.rateLink);
+  read.Text("share", "privacy_link", share.privacyLink);
+  read.Text("share", "suggestion_form_tr", share.suggestionFormTR);
+  read.Text("share", "suggestion_form_en", share.suggestionFormEN);
+  read.Text("share", "other_games_link", share.otherGamesLink);
+}
+
+void ApplySettingsFile(GameSettings& settings, const std::filesystem::path& file,
+                       std::vector<std::string>& errors) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    errors.push_back(file.string() + ": error: cannot read the file; its settings are ignored");
+    return;
+  }
+  ApplySettingsText(settings, file.string(), text.str(), errors);
+}
+
 GameSettings LoadSettings(const std::vector<std::filesystem::path>& files,
                           std::vector<std::string>& errors) {
   GameSettings settings;
-  for (const std::filesystem::path& file : files) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) continue;
-    toml::table parsed;
-    try {
-      parsed = toml::parse_file(file.string());
-    } catch (const toml::parse_error& e) {
-      errors.push_back(Where(file, e.source()) + ":" + std::to_string(e.source().begin.column) +
-                       ": error: " + std::string(e.description()) +
-                       "; the file is ignored and its settings keep their defaults");
-      continue;
-    }
-    Reader read(file, parsed, errors);
-    TableServer server = settings.tableServer;
-    read.Text("table_server", "host", server.host);
-    if (!IsHostWithPort(server.host)) {
-      read.Report(*read.Find("table_server", "host"), "table_server", "host",
-                  "a host name or address with an optional :port");
-      server.host = settings.tableServer.host;
-    }
-    read.Text("table_server", "user", server.user);
-    read.Text("table_server", "password", server.password);
-    read.Seconds("table_server", "connect_timeout_s", server.limits.connectTimeout);
-    read.Seconds("table_server", "stall_timeout_s", server.limits.stallTimeout);
-    read.Seconds("table_server", "total_timeout_s", server.limits.totalTimeout);
-    settings.tableServer = server;
-    read.Text("leaderboard", "id", settings.leaderboardId);
-    read.Text("leaderboard", "player_name", settings.playerName);
-    ShareSettings& share = settings.share;
-    read.Text("share", "twitter_address", share.twitterAddress);
-    read.Text("share", "store_link", share.link);
-    read.Text("share", "facebook_app_id", share.appId);
-    read.Text("share", "facebook_picture", share.picture);
-    read.Text("share", "facebook_address", share.facebookAddress);
-    read.Text("share", "rate_link", share.rateLink);
-    read.Text("share", "privacy_link", share.privacyLink);
-    read.Text("share", "suggestion_form_tr", share.suggestionFormTR);
-    read.Text("share", "suggestion_form_en", share.suggestionFormEN);
-    read.Text("share", "other_games_link", share.otherGamesLink);
-  }
+  for (const std::filesystem::path& file : files)
+    ApplySettingsFile(settings, file, errors);
   return settings;
 }
 

@@ -1,3 +1,4 @@
+// The game's settings: the table server, the leaderboard, the share addresses.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,13 @@ struct GameSettings {
 // bad value is reported and keeps the value it had. `errors` receives the reports.
 GameSettings LoadSettings(const std::vector<std::filesystem::path>& files,
                           std::vector<std::string>& errors);
+
+// One settings file over `settings`, as LoadSettings reads each; a missing file changes nothing.
+void ApplySettingsFile(GameSettings& settings, const std::filesystem::path& file,
+                       std::vector<std::string>& errors);
+// One settings text over `settings`, as one file of LoadSettings; `name` names it in errors.
+void ApplySettingsText(GameSettings& settings, const std::string& name, const std::string& text,
+                       std::vector<std::string>& errors);
 
 // QLX_FTP_PASSWORD, when set, overrides the table server's password.
 void ApplyEnvironment(GameSettings& settings);

@@ -5,14 +5,8 @@ string(TIMESTAMP now "%s" UTC)
 math(EXPR seconds_since_2000 "${now} - 946684800")
 math(EXPR build "${seconds_since_2000} / 86400")
 math(EXPR revision "(${seconds_since_2000} % 86400) / 2")
-set(content "// Generated at build time by cmake/BuildStamp.cmake.
-#include \"app/build_stamp.hpp\"
+file(WRITE "${OUT}" "// Generated at build time by cmake/BuildStamp.cmake.
+#include \"screens/code_version.hpp\"
 
-qlx::CodeVersion qlx::app::BuildCodeVersion() { return {1, 0, ${build}, ${revision}}; }
+qlx::CodeVersion BuildCodeVersion() { return {1, 0, ${build}, ${revision}}; }
 ")
-if(EXISTS "${OUT}")
-  file(READ "${OUT}" old)
-endif()
-if(NOT old STREQUAL content)
-  file(WRITE "${OUT}" "${content}")
-endif()

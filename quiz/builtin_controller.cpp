@@ -1,3 +1,4 @@
+// The built-in bank's controller: its bank, count and pictures.
 #include "quiz/builtin_controller.hpp"
 
 #include "quiz/builtin_questions.hpp"

@@ -1,5 +1,9 @@
+// The quiz controller whose bank is built into the game.
 #pragma once
 
+#include <span>
+
+#include "quiz/question_record.hpp"
 #include "quiz/round_controller.hpp"
 
 namespace qlx {
@@ -22,5 +26,10 @@ class NewGecisScriptOld : public RoundController<NewGecisScriptOld, 250> {
   // is logged, and no picture shows.
   engine::PictureRef PictureFor(int index) const;
 };
+
+// Writes the built-in records into the bank in index order: for each, the English question and
+// answers, the Turkish question, the Turkish answers and the credit it carries, its picture,
+// and last its right letter.
+void WriteBuiltinQuestions(std::span<SoruStruct> bank);
 
 }  // namespace qlx

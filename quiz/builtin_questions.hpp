@@ -1,7 +1,7 @@
+// The built-in question bank as data.
 #pragma once
 
 #include <array>
-#include <span>
 
 #include "quiz/question_record.hpp"
 
@@ -27,10 +27,5 @@ struct BuiltinQuestion {
 
 inline constexpr std::size_t kBuiltinQuestionCount = 239;
 extern const std::array<BuiltinQuestion, kBuiltinQuestionCount> kBuiltinQuestions;
-
-// Writes the built-in records into the bank in index order: for each, the English question and
-// answers, the Turkish question, the Turkish answers and the credit it carries, its picture,
-// and last its right letter.
-void WriteBuiltinQuestions(std::span<SoruStruct> bank);
 
 }  // namespace qlx

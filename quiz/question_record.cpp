@@ -1,3 +1,4 @@
+// Writing a record's right answer and picture.
 #include "quiz/question_record.hpp"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The question record and the two operations that write its right answer and picture.
 #pragma once
 
 #include <cstdint>

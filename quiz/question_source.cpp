@@ -1,14 +1,10 @@
 // Where the question table comes from: the shipped table, or the saved copy that the table
 // server refreshes at every scene start when there is a network.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/engine/atomic_file.hpp"
 #include "platform/engine/text_file.hpp"
 #include "quiz/quiz_controller.hpp"
 #include "quiz/table_parser.hpp"
@@ -31,18 +27,6 @@ std::string ReadSavedCopy(const std::filesystem::path& path) {
   return engine::DecodeUtf8(*bytes);
 }
 
-// Writes everything or throws; a file descriptor keeps the flush to the disk in our hands.
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
 
 std::filesystem::path NewGecisScript::SavedCopyPath() const {
@@ -51,12 +35,12 @@ std::filesystem::path NewGecisScript::SavedCopyPath() const {
 
 void NewGecisScript::UseShippedTable() {
   const std::optional<std::string> shipped =
-      engine().resources().LoadText(std::string("Data/") + FileName);
+      engine().resources().LoadTextBytes(std::string("Data/") + FileName);
   if (!shipped) {
     throw std::runtime_error("the shipped question table Data/" + std::string(FileName) +
-                             " is missing from " + engine().resources().root().string());
+                             ".txt is missing from the game's data");
   }
-  txt = *shipped;
+  txt = engine::DecodeUtf8(*shipped);
   from_saved_copy_ = false;
 }
 
@@ -145,40 +129,26 @@ std::optional<std::string> NewGecisScript::downloadWithFTP(const std::string& ft
 void NewGecisScript::downloadAndSave(const ftp::Request& request,
                                      const std::filesystem::path& savePath) {
   if (ftpClient == nullptr) throw std::runtime_error("no FTP client is available");
-  std::filesystem::create_directories(savePath.parent_path());
   // The download goes to a temporary file beside the saved copy and replaces it only once it is
   // complete and reads as a question table: a broken transfer, a stalled server, a killed
   // process or a malformed file leave the earlier copy as it was.
-  const std::filesystem::path temp = engine::TemporaryPathFor(savePath);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    throw std::runtime_error("cannot create " + temp.string() + ": " + std::strerror(errno));
+  engine::AtomicFileWriter file(savePath);
+  if (!file.ok()) throw std::runtime_error(file.error());
   std::string complete;
-  try {
-    ftpClient->Send(request, [&](std::string_view piece) {
-      complete.append(piece);
-      for (std::size_t at = 0; at < piece.size(); at += kSaveChunk) {
-        WriteAll(fd, piece.substr(at, kSaveChunk), temp);
-      }
-    });
-    if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + temp.string());
-  } catch (...) {
-    ::close(fd);
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw;
-  }
-  ::close(fd);
+  ftpClient->Send(request, [&](std::string_view piece) {
+    complete.append(piece);
+    for (std::size_t at = 0; at < piece.size(); at += kSaveChunk) {
+      if (!file.Append(piece.substr(at, kSaveChunk))) throw std::runtime_error(file.error());
+    }
+  });
   std::vector<SoruStruct> scratch(static_cast<std::size_t>(kBankSize));
   try {
     ParseTableText(engine::DecodeUtf8(complete), scratch);
   } catch (const TableError& error) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
     throw std::runtime_error("the downloaded question table from " + request.url +
                              " is not valid, the saved copy is kept: " + error.what());
   }
-  std::filesystem::rename(temp, savePath);
+  if (!file.Commit()) throw std::runtime_error(file.error());
 }
 
 std::string NewGecisScript::downloadAsbyteArray(const ftp::Request& request) {

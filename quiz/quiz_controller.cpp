@@ -1,3 +1,4 @@
+// The table-fed controller: building and refreshing its bank, parsing the table into it.
 #include "quiz/quiz_controller.hpp"
 
 #include "quiz/table_parser.hpp"

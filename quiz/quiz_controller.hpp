@@ -1,3 +1,4 @@
+// The quiz controller fed by the question table.
 #pragma once
 
 #include <filesystem>

@@ -1,7 +1,9 @@
+// The round that both quiz controllers play: draw and display, the reveal, the round's end.
 #pragma once
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,21 +12,13 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/widgets.hpp"
 #include "quiz/question_record.hpp"
-#include "services/leaderboard.hpp"
+#include "quiz/quiz_controller_base.hpp"
 #include "state/language_state.hpp"
+#include "state/language_texts.hpp"
 #include "state/pause_flag.hpp"
 #include "state/score_state.hpp"
 
 namespace qlx {
-
-// What the screen flow takes from whichever quiz controller the scene carries.
-class QuizControllerBase : public engine::Component {
- public:
-  engine::SceneObject* MainMenuScene = nullptr;
-  engine::SceneObject* SoruScene = nullptr;
-  engine::SceneObject* FinalScene = nullptr;
-  engine::AudioSource* NotToday = nullptr;
-};
 
 // The layouts of the question text, beside the picture and across the full width.
 inline constexpr engine::Vec3 kTextBesidePicturePosition{225.86f, 114.24f, 0};
@@ -54,6 +48,10 @@ class RoundController : public QuizControllerBase {
     SoruIndex = 0;
     UsedIndex.clear();
   }
+
+  std::int32_t QuestionCount() const override { return SoruSayisi; }
+  std::int32_t QuestionIndex() const override { return SoruIndex; }
+  const std::vector<std::int32_t>& UsedQuestions() const override { return UsedIndex; }
 
   // Widgets, bound by the scene.
   engine::Button* AButton = nullptr;
@@ -130,22 +128,19 @@ class RoundController : public QuizControllerBase {
   void CalculateTotalScore() {
     skorScript::TotalScore(skorScript::TotalScore() + skorScript::Score());
     if (SoruNumarasi != nullptr) SoruNumarasi->text = "0";
-    PlayGamesController::PostToLeaderboard();
+    RoundScored.Invoke();  // the leaderboard posts the new total
   }
 
   void FinalizeGame() {
     if (finalTxt == nullptr) return;
-    const bool tr = TriggerScript::LangTR();
-    const std::string points = std::to_string(skorScript::Score());
-    finalTxt->text = tr ? "Bu rauntta " + points + " puan kazandınız.\n\n"
-                        : "You've got " + points + " points in this round.\n\n";
-    finalTxt->text += RatingMessage(skorScript::CorrectAnswer(), tr);
-    finalTxt->text +=
-        (tr ? "\nToplam Skor: " : "\nTotal Score : ") + std::to_string(skorScript::TotalScore());
+    const LanguageTexts& texts = Texts();
+    finalTxt->text = Fill(texts.roundPoints, std::to_string(skorScript::Score())) +
+                     RatingMessage(skorScript::CorrectAnswer(), TriggerScript::language()) +
+                     texts.totalScore + std::to_string(skorScript::TotalScore());
   }
 
   // The rating of a round with `right` right answers, in five bands.
-  static const char* RatingMessage(int right, bool turkish) {
+  static const char* RatingMessage(int right, Language language) {
     int band = 3;
     if (right <= 4) {
       band = 1;
@@ -154,22 +149,7 @@ class RoundController : public QuizControllerBase {
     } else if (right > 10) {
       band = right > 14 ? 5 : 4;
     }
-    static constexpr const char* kTurkish[] = {
-        "QLX L.U.M.O. olmak için daha çok yolun var. :(\n",
-        "QLX hakkında biraz bilgin var, fakat kendini biraz daha geliştirmen gerekiyor...\n",
-        ("Sen iyi bir hayransın. QLX'i takibe devam et! Eminim bundan daha iyisini "
-         "yapabilirsin.\n"),
-        ("Gerçek bir fan olmana ve QLX L.U.M.O.'e katılmana sadece bir kaç adım "
-         "uzaktasın.\nTebrikler!\n"),
-        "\u2764Sen gerçek bir QLX hayranısın. L.U.M.O.'e hoşgeldin. \u2764\n"};
-    static constexpr const char* kEnglish[] = {
-        "You have got a long way to go to join to the QLX L.U.M.O. :(\n",
-        "You have some knowledge about QLX, but you have to improve a little bit more...\n",
-        "You're a good fan. Keep following QLX! Sure you can do better than this.\n",
-        ("Just a few little steps more to become a true fan and join the QLX "
-         "L.U.M.O.\nCongrats!\n"),
-        "\u2764You're a true QLX fan. Welcome to the L.U.M.O. \u2764\n"};
-    return (turkish ? kTurkish : kEnglish)[band - 1];
+    return TextsFor(language).ratings[band - 1];
   }
 
  protected:
@@ -218,7 +198,7 @@ class RoundController : public QuizControllerBase {
     }
   }
 
-  std::string Counter() const { return SoruNumarasi != nullptr ? SoruNumarasi->text : "0"; }
+  std::string Counter() const { return SoruNumarasi != nullptr ? SoruNumarasi->text.get() : "0"; }
 
   // The counter's number: its text up to the first ".".
   int CounterNumber() const {
@@ -269,8 +249,8 @@ class RoundController : public QuizControllerBase {
     }
     const bool tr = TriggerScript::LangTR();
     if (AuthorTxt != nullptr) {
-      AuthorTxt->text =
-          r.Author ? (tr ? "~ Teşekkürler " : "~ Thanks to ") + *r.Author + " :) ~" : "";
+      const LanguageTexts& texts = Texts();
+      AuthorTxt->text = r.Author ? texts.creditPrefix + *r.Author + texts.creditSuffix : "";
     }
     const auto show = [](engine::Text* label, const std::optional<std::string>& text) {
       if (label != nullptr) label->text = text.value_or("");
@@ -336,7 +316,7 @@ class RoundController : public QuizControllerBase {
       }
     }
     InteractController(false);
-    co_await engine::WaitForSeconds{1.0f};
+    co_await engine::WaitForSeconds{std::chrono::seconds{1}};
     InteractController(true);
     SoruGetir();
   }
@@ -347,7 +327,8 @@ class RoundController : public QuizControllerBase {
     if (SoruScene != nullptr) SoruScene->SetActive(false);
     if (FinalScene != nullptr) FinalScene->SetActive(true);
     FinalizeGame();
-    if (FinalBGIMG != nullptr && Background != nullptr) FinalBGIMG->sprite = Background->sprite;
+    if (FinalBGIMG != nullptr && Background != nullptr)
+      FinalBGIMG->sprite = Background->sprite.get();
   }
 
   void RoundReset() { skorScript::CorrectAnswer(0); }

@@ -1,3 +1,4 @@
+// The question table parser and the canonical form that qlx-table fmt writes.
 #include "quiz/table_parser.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The question table format: cleaning, splitting and parsing a table, and its canonical form.
 #pragma once
 
 #include <cstddef>

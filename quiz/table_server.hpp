@@ -1,3 +1,4 @@
+// Where the question table is downloaded from.
 #pragma once
 
 #include <string>

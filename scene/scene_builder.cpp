@@ -1,3 +1,4 @@
+// The scene: cameras, the four screens, the game's components and the bindings between them.
 #include "scene/scene_builder.hpp"
 
 #include <array>
@@ -34,8 +35,8 @@ SceneObject& Widget(SceneObject& parent, const std::string& name, float x, float
                     float h) {
   SceneObject& object = parent.AddChild(name);
   auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.localPosition = {x, y, 0};
-  rect.sizeDelta = {w, h};
+  rect.localPosition = engine::Vec3{x, y, 0};
+  rect.sizeDelta = engine::Vec2{w, h};
   return object;
 }
 
@@ -85,6 +86,8 @@ struct MainMenu {
   Button* tr = nullptr;
   Button* en = nullptr;
   Button* main = nullptr;
+  Button* update = nullptr;
+  Text* updateText = nullptr;
   Button* leaderboard = nullptr;
   Button* exit = nullptr;
   Button* rate = nullptr;
@@ -94,78 +97,37 @@ struct MainMenu {
   Text* leaders = nullptr;
 };
 
-MainMenu BuildMainMenu(SceneObject& screen, NewGecisScript* table, LanguageScript& labels) {
-  Panel(screen, "MenuBackground", 0, 0, 1280, 720, {0.04f, 0.03f, 0.09f, 1});
-  labels.LumoTxt = &Label(screen, "LumoTxt", 0, 290, 1000, 80, 56);
-  labels.LumoTxt->bold = true;
-  labels.LumoTxt->color = kGold;
+struct QuestionScreen {
+  std::array<Button*, 4> answers{};
+  std::array<engine::Toggle*, 4> toggles{};
+  Text* counter = nullptr;
+  Text* question = nullptr;
+  Text* author = nullptr;
+  Image* picture = nullptr;
+  Image* background = nullptr;
+  engine::AudioSource* correctSound = nullptr;
+};
 
-  const Captioned main = CaptionedButton(screen, "MainButton", 0, 150, 420, 100, "Begin", 44);
-  labels.Begin = &main.caption;
+struct FinalScreen {
+  Text* text = nullptr;
+  Image* background = nullptr;
+  Button* button = nullptr;
+  Button* twitter = nullptr;
+  Button* facebook = nullptr;
+  Button* shareSheet = nullptr;
+  Button* exit = nullptr;
+};
 
-  labels.LanguagesTxt = &Label(screen, "LanguagesTxt", -480, 60, 260, 40, 24);
-  Button& tr =
-      CaptionedButton(screen, "TRButton", -540, 10, 110, 56, "TRButtonTxt", 26, "TR").button;
-  Button& en =
-      CaptionedButton(screen, "ENButton", -420, 10, 110, 56, "ENButtonTxt", 26, "EN").button;
-  labels.CurrentLang = &Label(screen, "CurrentLang", -480, -40, 300, 36, 20);
+struct PauseOverlay {
+  Button* resume = nullptr;
+  Button* toMenu = nullptr;
+};
 
-  const Captioned update =
-      CaptionedButton(screen, "UpdateButton", 0, 40, 420, 56, "UpdateTxt", 22, "CHECK FOR UPDATES");
-  labels.QuestionCounterTxt = &Label(screen, "QuestionCounterTxt", 0, -10, 520, 36, 22);
-
-  Text& leaders = Label(screen, "LeadersTXT", 0, -70, 700, 40, 24);
-  const Captioned board =
-      CaptionedButton(screen, "LeaderboardButton", 0, -125, 320, 56, "LeaderboardText", 24);
-  labels.LeaderboardText = &board.caption;
-
-  const Captioned rate = CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22);
-  labels.RateUs = &rate.caption;
-  const Captioned privacy =
-      CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18);
-  labels.PrivText = &privacy.caption;
-  const Captioned other_games =
-      CaptionedButton(screen, "OtherGamesButton", 480, -80, 260, 56, "OtherGamesBTN", 20);
-  labels.OtherGamesBTN = &other_games.caption;
-
-  labels.OneriTxt = &Label(screen, "OneriTxt", -480, -110, 300, 36, 22);
-  const Captioned suggestion =
-      CaptionedButton(screen, "SuggestionButton", -480, -160, 260, 50, "SuggestionTxt", 20, "FORM");
-  labels.OneriAttentionText = &Label(screen, "OneriAttentionText", -480, -205, 380, 30, 16);
-
-  const Captioned exit = CaptionedButton(screen, "ExitButton", 0, -200, 260, 56, "ExitTxt", 24);
-  labels.ExitTxt = &exit.caption;
-  labels.VersionTxt = &Label(screen, "VersionTxt", 0, -290, 1000, 30, 16);
-  labels.CopyrightTxt = &Label(screen, "CopyrightTxt", 0, -325, 1000, 30, 16);
-
-  if (table != nullptr) {
-    table->UpdateButton = &update.button;
-    table->UpdateTxt = &update.caption;
-    update.button.onClick.AddSceneListener([table] { table->RefreshQuestionTable(); });
-  }
-  tr.onClick.AddSceneListener([&labels] { labels.TurkishLanguageScript(); });
-  en.onClick.AddSceneListener([&labels] { labels.EnglishLanguageScript(); });
-  return {&tr,
-          &en,
-          &main.button,
-          &board.button,
-          &exit.button,
-          &rate.button,
-          &privacy.button,
-          &other_games.button,
-          &suggestion.button,
-          &leaders};
-}
-
-}  // namespace
-
-SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
-  SceneHandles handles;
-  SceneObject& root = engine.root();
-  // The bars' camera first, so the game's camera draws over it.
+// The bars' camera first, so the game's camera draws over it; then the canvas.
+SceneObject& BuildCameras(SceneObject& root) {
   auto& bars = root.AddChild("Background Camera").AddComponent<engine::Camera>();
   bars.showsScene = false;
-  bars.backgroundColor = {0.02f, 0.02f, 0.05f, 1};
+  bars.backgroundColor = Color{0.02f, 0.02f, 0.05f, 1};
   SceneObject& main_camera = root.AddChild("Main Camera");
   auto& camera = main_camera.AddComponent<engine::Camera>();
   SceneObject& canvas = root.AddChild("Canvas");
@@ -174,190 +136,276 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   fitting.MainCam = &camera;
   fitting.BackgroundCam = &bars;
   fitting.Canvases = {&scaler};
+  return canvas;
+}
 
-  Screens screens{&Widget(canvas, "MainMenuScene", 0, 0, 1280, 720),
-                  &Widget(canvas, "SoruScene", 0, 0, 1280, 720),
-                  &Widget(canvas, "FinalScene", 0, 0, 1280, 720),
-                  &Widget(canvas, "PauseScene", 0, 0, 1280, 720)};
-  handles.screens = {screens.mainMenu, screens.soru, screens.final, screens.pause};
+MainMenu BuildMainMenu(SceneObject& screen, LanguageScript& labels) {
+  Panel(screen, "MenuBackground", 0, 0, 1280, 720, {0.04f, 0.03f, 0.09f, 1});
+  labels.LumoTxt = &Label(screen, "LumoTxt", 0, 290, 1000, 80, 56);
+  labels.LumoTxt->bold = true;
+  labels.LumoTxt->color = kGold;
 
-  SceneObject& manager = root.AddChild("GameManager");
-  NewGecisScript* table = nullptr;
-  NewGecisScriptOld* builtin = nullptr;
-  if (options.bank == Bank::Builtin) {
-    builtin = &manager.AddComponent<NewGecisScriptOld>();
-    handles.counters = [] {
-      return BankCounters{NewGecisScriptOld::SoruSayisi, NewGecisScriptOld::SoruIndex,
-                          NewGecisScriptOld::UsedIndex};
-    };
-  } else {
-    table = &manager.AddComponent<NewGecisScript>();
-    table->ftpClient = options.ftpClient;
-    table->tableServer = options.tableServer;
-    handles.counters = [] {
-      return BankCounters{NewGecisScript::SoruSayisi, NewGecisScript::SoruIndex,
-                          NewGecisScript::UsedIndex};
-    };
-  }
-  manager.AddComponent<skorScript>();
-  manager.AddComponent<TriggerScript>();
-  auto& labels = root.AddChild("LanguageManager").AddComponent<LanguageScript>(options.codeVersion);
+  MainMenu menu;
+  const Captioned main = CaptionedButton(screen, "MainButton", 0, 150, 420, 100, "Begin", 44);
+  labels.Begin = &main.caption;
+  menu.main = &main.button;
 
-  const MainMenu menu = BuildMainMenu(*screens.mainMenu, table, labels);
+  labels.LanguagesTxt = &Label(screen, "LanguagesTxt", -480, 60, 260, 40, 24);
+  menu.tr = &CaptionedButton(screen, "TRButton", -540, 10, 110, 56, "TRButtonTxt", 26, "TR").button;
+  menu.en = &CaptionedButton(screen, "ENButton", -420, 10, 110, 56, "ENButtonTxt", 26, "EN").button;
+  labels.CurrentLang = &Label(screen, "CurrentLang", -480, -40, 300, 36, 20);
 
-  // The question screen. The question, its picture and the credit sit on a panel whose size
-  // the text layouts' numbers are measured in.
-  SceneObject& soru = *screens.soru;
-  Image& background = Widget(soru, "Background", 0, 0, 1280, 720).AddComponent<Image>();
+  const Captioned update =
+      CaptionedButton(screen, "UpdateButton", 0, 40, 420, 56, "UpdateTxt", 22, "CHECK FOR UPDATES");
+  menu.update = &update.button;
+  menu.updateText = &update.caption;
+  labels.QuestionCounterTxt = &Label(screen, "QuestionCounterTxt", 0, -10, 520, 36, 22);
+
+  menu.leaders = &Label(screen, "LeadersTXT", 0, -70, 700, 40, 24);
+  const Captioned board =
+      CaptionedButton(screen, "LeaderboardButton", 0, -125, 320, 56, "LeaderboardText", 24);
+  labels.LeaderboardText = &board.caption;
+  menu.leaderboard = &board.button;
+
+  const Captioned rate = CaptionedButton(screen, "RateButton", 480, 60, 260, 56, "RateUs", 22);
+  labels.RateUs = &rate.caption;
+  menu.rate = &rate.button;
+  const Captioned privacy =
+      CaptionedButton(screen, "PrivacyButton", 480, -10, 260, 56, "PrivText", 18);
+  labels.PrivText = &privacy.caption;
+  menu.privacy = &privacy.button;
+  const Captioned other_games =
+      CaptionedButton(screen, "OtherGamesButton", 480, -80, 260, 56, "OtherGamesBTN", 20);
+  labels.OtherGamesBTN = &other_games.caption;
+  menu.otherGames = &other_games.button;
+
+  labels.OneriTxt = &Label(screen, "OneriTxt", -480, -110, 300, 36, 22);
+  menu.suggestion =
+      &CaptionedButton(screen, "SuggestionButton", -480, -160, 260, 50, "SuggestionTxt", 20, "FORM")
+           .button;
+  labels.OneriAttentionText = &Label(screen, "OneriAttentionText", -480, -205, 380, 30, 16);
+
+  const Captioned exit = CaptionedButton(screen, "ExitButton", 0, -200, 260, 56, "ExitTxt", 24);
+  labels.ExitTxt = &exit.caption;
+  menu.exit = &exit.button;
+  labels.VersionTxt = &Label(screen, "VersionTxt", 0, -290, 1000, 30, 16);
+  labels.CopyrightTxt = &Label(screen, "CopyrightTxt", 0, -325, 1000, 30, 16);
+
+  menu.tr->onClick.AddSceneListener(labels, [&labels] { labels.TurkishLanguageScript(); });
+  menu.en->onClick.AddSceneListener(labels, [&labels] { labels.EnglishLanguageScript(); });
+  return menu;
+}
+
+// The question screen. The question, its picture and the credit sit on a panel whose size the
+// text layouts' numbers are measured in.
+QuestionScreen BuildQuestionScreen(engine::Engine& engine, SceneObject& soru) {
+  QuestionScreen q;
+  q.background = &Widget(soru, "Background", 0, 0, 1280, 720).AddComponent<Image>();
   Image& panel = Panel(soru, "QuestionPanel", 0, 150, 800, 380);
-  Text& counter = Label(soru, "SoruNumarasi", -560, 300, 120, 50, 30, "0");
-  counter.bold = true;
-  Text& question = Label(panel.gameObject(), "SoruText", kTextFullWidthPosition.x,
-                         kTextFullWidthPosition.y, kTextFullWidthSize.x, kTextFullWidthSize.y, 30);
-  Image& picture = Widget(panel.gameObject(), "QImage", -200, 40, 300, 225).AddComponent<Image>();
-  picture.preserveAspect = true;
-  picture.gameObject().SetActive(false);
-  Text& author = Label(panel.gameObject(), "AuthorTxt", 0, -150, 760, 30, 18);
-  author.color = kGold;
-  std::array<Button*, 4> answers{};
-  std::array<engine::Toggle*, 4> toggles{};
+  q.counter = &Label(soru, "SoruNumarasi", -560, 300, 120, 50, 30, "0");
+  q.counter->bold = true;
+  q.question = &Label(panel.gameObject(), "SoruText", kTextFullWidthPosition.x,
+                      kTextFullWidthPosition.y, kTextFullWidthSize.x, kTextFullWidthSize.y, 30);
+  q.picture = &Widget(panel.gameObject(), "QImage", -200, 40, 300, 225).AddComponent<Image>();
+  q.picture->preserveAspect = true;
+  q.picture->gameObject().SetActive(false);
+  q.author = &Label(panel.gameObject(), "AuthorTxt", 0, -150, 760, 30, 18);
+  q.author->color = kGold;
   const char* letters = "ABCD";
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const std::string L(1, letters[i]);
     const float x = i % 2 == 0 ? -300.0f : 300.0f;
     const float y = i < 2 ? -110.0f : -250.0f;
     const Captioned answer = CaptionedButton(soru, L + "Button", x, y, 560, 110, L + "BTNTxt", 28);
     answer.image.color = engine::kWhite;
     answer.image.SetName(L + "BTNImg");
-    answer.caption.color = {0.05f, 0.05f, 0.1f, 1};
-    answers[static_cast<std::size_t>(i)] = &answer.button;
-    toggles[static_cast<std::size_t>(i)] =
-        &Widget(soru, L + "Toggle", x - 250, y, 30, 30).AddComponent<engine::Toggle>();
+    answer.caption.color = Color{0.05f, 0.05f, 0.1f, 1};
+    q.answers[i] = &answer.button;
+    q.toggles[i] = &Widget(soru, L + "Toggle", x - 250, y, 30, 30).AddComponent<engine::Toggle>();
   }
   // A tap on an answer marks its toggle, before the controller judges it.
   for (std::size_t i = 0; i < 4; ++i) {
-    answers[i]->onClick.AddSceneListener([toggles, i] {
+    q.answers[i]->onClick.AddSceneListener(*q.answers[i], [toggles = q.toggles, i] {
       for (std::size_t k = 0; k < 4; ++k)
         toggles[k]->isOn = k == i;
     });
   }
-  auto& correct_sound = soru.AddChild("CorrectAnswer").AddComponent<engine::AudioSource>();
-  correct_sound.clip = engine.resources().LoadClip("Audio/correct");
+  q.correctSound = &soru.AddChild("CorrectAnswer").AddComponent<engine::AudioSource>();
+  q.correctSound->clip = engine.resources().LoadClip("Audio/correct");
+  return q;
+}
 
+FinalScreen BuildFinalScreen(SceneObject& final, LanguageScript& labels) {
+  FinalScreen f;
+  f.background = &Widget(final, "FinalBGIMG", 0, 0, 1280, 720).AddComponent<Image>();
+  Panel(final, "FinalPanel", 0, 60, 1000, 480);
+  f.text = &Label(final, "finalTxt", 0, 80, 940, 420, 30);
+  const Captioned button =
+      CaptionedButton(final, "FinalButton", -200, -260, 380, 80, "ReturnText", 24);
+  labels.ReturnText = &button.caption;
+  f.button = &button.button;
+  labels.ShareText = &Label(final, "ShareText", 360, -215, 300, 30, 20);
+  f.twitter =
+      &CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter")
+           .button;
+  f.facebook =
+      &CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook")
+           .button;
+  f.shareSheet =
+      &CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...").button;
+  const Captioned exit2 = CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22);
+  labels.ExitTxt2 = &exit2.caption;
+  f.exit = &exit2.button;
+  return f;
+}
+
+// The pause overlay, over the question or the final screen.
+PauseOverlay BuildPauseOverlay(SceneObject& pause, LanguageScript& labels) {
+  Panel(pause, "PauseShade", 0, 0, 1280, 720, {0, 0, 0, 0.7f});
+  labels.PauseText = &Label(pause, "PauseText", 0, 150, 600, 80, 52);
+  const Captioned resume = CaptionedButton(pause, "ResumeButton", 0, 20, 420, 90, "ResumeText", 30);
+  labels.ResumeText = &resume.caption;
+  const Captioned to_menu =
+      CaptionedButton(pause, "PauseReturnMMButton", 0, -100, 420, 90, "PauseReturnText", 26);
+  labels.PauseReturnText = &to_menu.caption;
+  return {&resume.button, &to_menu.button};
+}
+
+// Both exit controls click, then quit when the click has ended.
+void BuildExit(engine::Engine& engine, SceneObject& root, const MainMenu& menu,
+               const FinalScreen& final) {
+  SceneObject& exit_manager = root.AddChild("ExitManager");
+  auto& exit_script = exit_manager.AddComponent<ExitScript>();
+  exit_script.Clicker = &exit_manager.AddChild("Clicker").AddComponent<engine::AudioSource>();
+  exit_script.Clicker->clip = engine.resources().LoadClip("Audio/click");
+  for (Button* control : {menu.exit, final.exit}) {
+    control->onClick.AddSceneListener(exit_script, [&exit_script] { exit_script.Cik(); });
+  }
+}
+
+// Sharing and the outside links.
+void BuildSharing(engine::Engine& engine, SceneObject& root, const SceneOptions& options,
+                  const MainMenu& menu, const FinalScreen& final) {
+  if (options.intentBridge == nullptr) return;
+  auto& share =
+      root.AddChild("ShareManager").AddComponent<shareScript>(options.share, *options.intentBridge);
+  share.myclip = engine.resources().LoadClip("Audio/click");
+  const std::pair<Button*, void (shareScript::*)()> links[] = {
+      {final.twitter, &shareScript::shareScoreOnTwitter},
+      {final.facebook, &shareScript::shareScoreOnFacebook},
+      {final.shareSheet, &shareScript::OnAndroidTextSharingClick},
+      {menu.rate, &shareScript::Rate},
+      {menu.privacy, &shareScript::Privacy},
+      {menu.suggestion, &shareScript::Suggestions},
+      {menu.otherGames, &shareScript::OtherGamesOpen}};
+  for (const auto& [control, operation] : links) {
+    control->onClick.AddSceneListener(share, [&share, op = operation] { (share.*op)(); });
+  }
+}
+
+// The controller's widget fields, as the scene binds them.
+template <class Quiz>
+void BindController(Quiz& quiz, const Screens& screens, const MainMenu& menu,
+                    const QuestionScreen& q, const FinalScreen& final,
+                    engine::AudioSource& menu_music) {
+  quiz.AButton = q.answers[0];
+  quiz.BButton = q.answers[1];
+  quiz.CButton = q.answers[2];
+  quiz.DButton = q.answers[3];
+  quiz.AToggle = q.toggles[0];
+  quiz.BToggle = q.toggles[1];
+  quiz.CToggle = q.toggles[2];
+  quiz.DToggle = q.toggles[3];
+  quiz.TRButton = menu.tr;
+  quiz.ENButton = menu.en;
+  quiz.MainButton = menu.main;
+  quiz.FinalButton = final.button;
+  quiz.SoruNumarasi = q.counter;
+  quiz.SoruText = q.question;
+  quiz.AuthorTxt = q.author;
+  quiz.QImage = q.picture;
+  quiz.Background = q.background;
+  quiz.finalTxt = final.text;
+  quiz.FinalBGIMG = final.background;
+  quiz.CorrectAnswer = q.correctSound;
+  quiz.MainMenuScene = screens.mainMenu;
+  quiz.SoruScene = screens.soru;
+  quiz.FinalScene = screens.final;
+  quiz.NotToday = &menu_music;
+}
+
+}  // namespace
+
+SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
+  SceneObject& root = engine.root();
+  SceneObject& canvas = BuildCameras(root);
+  const Screens screens{&Widget(canvas, "MainMenuScene", 0, 0, 1280, 720),
+                        &Widget(canvas, "SoruScene", 0, 0, 1280, 720),
+                        &Widget(canvas, "FinalScene", 0, 0, 1280, 720),
+                        &Widget(canvas, "PauseScene", 0, 0, 1280, 720)};
+
+  // The controller, the score and language state, the screen flow and the leaderboard share
+  // the manager object; the controller comes first, so that it starts first.
+  SceneObject& manager = root.AddChild("GameManager");
+  QuizControllerBase* controller = nullptr;
+  NewGecisScript* table = nullptr;
+  NewGecisScriptOld* builtin = nullptr;
+  if (options.bank == Bank::Builtin) {
+    controller = builtin = &manager.AddComponent<NewGecisScriptOld>();
+  } else {
+    controller = table = &manager.AddComponent<NewGecisScript>();
+    table->ftpClient = options.ftpClient;
+    table->tableServer = options.tableServer;
+  }
+  manager.AddComponent<skorScript>();
+  manager.AddComponent<TriggerScript>();
+  auto& labels = root.AddChild("LanguageManager").AddComponent<LanguageScript>(options.codeVersion);
+  labels.Controller = controller;
+
+  const MainMenu menu = BuildMainMenu(*screens.mainMenu, labels);
+  const QuestionScreen question = BuildQuestionScreen(engine, *screens.soru);
   // The menu's music: on with the main menu, off during a round.
   auto& menu_music = canvas.AddChild("NotToday").AddComponent<engine::AudioSource>();
   menu_music.clip = engine.resources().LoadClip("Audio/menu");
   menu_music.playOnAwake = true;
   menu_music.loop = true;
   menu_music.volume = 0.35f;
+  const FinalScreen final = BuildFinalScreen(*screens.final, labels);
+  BuildExit(engine, root, menu, final);
+  BuildSharing(engine, root, options, menu, final);
+  const PauseOverlay pause = BuildPauseOverlay(*screens.pause, labels);
 
-  // The final screen.
-  SceneObject& final = *screens.final;
-  Image& final_background = Widget(final, "FinalBGIMG", 0, 0, 1280, 720).AddComponent<Image>();
-  Panel(final, "FinalPanel", 0, 60, 1000, 480);
-  Text& final_text = Label(final, "finalTxt", 0, 80, 940, 420, 30);
-  const Captioned final_button =
-      CaptionedButton(final, "FinalButton", -200, -260, 380, 80, "ReturnText", 24);
-  labels.ReturnText = &final_button.caption;
-  labels.ShareText = &Label(final, "ShareText", 360, -215, 300, 30, 20);
-  Button& twitter =
-      CaptionedButton(final, "TwitterButton", 250, -265, 100, 56, "TwitterTxt", 18, "Twitter")
-          .button;
-  Button& facebook =
-      CaptionedButton(final, "FacebookButton", 360, -265, 110, 56, "FacebookTxt", 18, "Facebook")
-          .button;
-  Button& share_sheet =
-      CaptionedButton(final, "ShareButton", 470, -265, 100, 56, "ShareTxt", 18, "...").button;
-  const Captioned exit2 = CaptionedButton(final, "ExitButton2", 560, 310, 140, 56, "ExitTxt2", 22);
-  labels.ExitTxt2 = &exit2.caption;
-
-  // Both exit controls click, then quit when the click has ended.
-  SceneObject& exit_manager = root.AddChild("ExitManager");
-  auto& exit_script = exit_manager.AddComponent<ExitScript>();
-  exit_script.Clicker = &exit_manager.AddChild("Clicker").AddComponent<engine::AudioSource>();
-  exit_script.Clicker->clip = engine.resources().LoadClip("Audio/click");
-  for (Button* control : {menu.exit, &exit2.button}) {
-    control->onClick.AddSceneListener([&exit_script] { exit_script.Cik(); });
+  if (table != nullptr) {
+    BindController(*table, screens, menu, question, final, menu_music);
+    table->UpdateButton = menu.update;
+    table->UpdateTxt = menu.updateText;
+    menu.update->onClick.AddSceneListener(*table, [table] { table->RefreshQuestionTable(); });
   }
-
-  // Sharing and the outside links.
-  if (options.intentBridge != nullptr) {
-    SceneObject& sharer = root.AddChild("ShareManager");
-    auto& share = sharer.AddComponent<shareScript>(options.share, *options.intentBridge);
-    share.myclip = engine.resources().LoadClip("Audio/click");
-    const std::pair<Button*, void (shareScript::*)()> links[] = {
-        {&twitter, &shareScript::shareScoreOnTwitter},
-        {&facebook, &shareScript::shareScoreOnFacebook},
-        {&share_sheet, &shareScript::OnAndroidTextSharingClick},
-        {menu.rate, &shareScript::Rate},
-        {menu.privacy, &shareScript::Privacy},
-        {menu.suggestion, &shareScript::Suggestions},
-        {menu.otherGames, &shareScript::OtherGamesOpen}};
-    for (const auto& [control, operation] : links) {
-      control->onClick.AddSceneListener([&share, op = operation] { (share.*op)(); });
-    }
-  }
-
-  // The pause overlay, over the question or the final screen.
-  SceneObject& pause = *screens.pause;
-  Panel(pause, "PauseShade", 0, 0, 1280, 720, {0, 0, 0, 0.7f});
-  labels.PauseText = &Label(pause, "PauseText", 0, 150, 600, 80, 52);
-  const Captioned resume = CaptionedButton(pause, "ResumeButton", 0, 20, 420, 90, "ResumeText", 30);
-  labels.ResumeText = &resume.caption;
-  const Captioned pause_return =
-      CaptionedButton(pause, "PauseReturnMMButton", 0, -100, 420, 90, "PauseReturnText", 26);
-  labels.PauseReturnText = &pause_return.caption;
-
-  // The controller, the screen flow and the leaderboard share the manager object.
-  const auto bind_controller = [&](auto& quiz) {
-    quiz.AButton = answers[0];
-    quiz.BButton = answers[1];
-    quiz.CButton = answers[2];
-    quiz.DButton = answers[3];
-    quiz.AToggle = toggles[0];
-    quiz.BToggle = toggles[1];
-    quiz.CToggle = toggles[2];
-    quiz.DToggle = toggles[3];
-    quiz.TRButton = menu.tr;
-    quiz.ENButton = menu.en;
-    quiz.MainButton = menu.main;
-    quiz.FinalButton = &final_button.button;
-    quiz.SoruNumarasi = &counter;
-    quiz.SoruText = &question;
-    quiz.AuthorTxt = &author;
-    quiz.QImage = &picture;
-    quiz.Background = &background;
-    quiz.finalTxt = &final_text;
-    quiz.FinalBGIMG = &final_background;
-    quiz.CorrectAnswer = &correct_sound;
-    quiz.MainMenuScene = screens.mainMenu;
-    quiz.SoruScene = screens.soru;
-    quiz.FinalScene = screens.final;
-    quiz.NotToday = &menu_music;
-  };
-  if (table != nullptr) bind_controller(*table);
-  if (builtin != nullptr) bind_controller(*builtin);
+  if (builtin != nullptr) BindController(*builtin, screens, menu, question, final, menu_music);
 
   auto& flow = manager.AddComponent<UIScript>();
   flow.PauseScene = screens.pause;
-  flow.ResumeButton = &resume.button;
-  flow.PauseReturnMMButton = &pause_return.button;
-  menu.main->onClick.AddSceneListener([&flow] { flow.OpenSoruScene(); });
-  final_button.button.onClick.AddSceneListener([&flow] { flow.OpenMainMenu(); });
-  pause_return.button.onClick.AddSceneListener([&flow] { flow.OpenMainMenu(); });
+  flow.ResumeButton = pause.resume;
+  flow.PauseReturnMMButton = pause.toMenu;
+  menu.main->onClick.AddSceneListener(flow, [&flow] { flow.OpenSoruScene(); });
+  final.button->onClick.AddSceneListener(flow, [&flow] { flow.OpenMainMenu(); });
+  pause.toMenu->onClick.AddSceneListener(flow, [&flow] { flow.OpenMainMenu(); });
 
   if (options.gamesClient != nullptr) {
     auto& leaderboard =
         manager.AddComponent<PlayGamesController>(*options.gamesClient, options.leaderboardId);
     leaderboard.LeadersTXT = menu.leaders;
-    menu.leaderboard->onClick.AddSceneListener([&leaderboard] { leaderboard.ShowLeaderboardUI(); });
+    menu.leaderboard->onClick.AddSceneListener(leaderboard,
+                                               [&leaderboard] { leaderboard.ShowLeaderboardUI(); });
+    controller->RoundScored.AddSceneListener(leaderboard,
+                                             [&leaderboard] { leaderboard.PostToLeaderboard(); });
   }
 
   // The main menu is the first screen.
   screens.soru->SetActive(false);
   screens.final->SetActive(false);
   screens.pause->SetActive(false);
-  return handles;
+  return {{screens.mainMenu, screens.soru, screens.final, screens.pause}, controller};
 }
 
 }  // namespace qlx::scene

@@ -1,13 +1,14 @@
+// The game's one scene: every object and widget, their layout, and the bindings of the controls.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/android/intent_bridge.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/ftp/ftp_client.hpp"
 #include "platform/games/games_client.hpp"
+#include "quiz/quiz_controller_base.hpp"
 #include "quiz/table_server.hpp"
 #include "screens/code_version.hpp"
 #include "services/share.hpp"
@@ -16,24 +17,16 @@ namespace qlx::scene {
 
 enum class Bank { Table, Builtin };
 
-// The counters of the quiz controller that the scene carries.
-struct BankCounters {
-  std::int32_t SoruSayisi = 0;
-  std::int32_t SoruIndex = 0;
-  std::vector<std::int32_t> UsedIndex;
-};
-
 // What the rest of the program needs to know about the scene once it is built.
 struct SceneHandles {
   // The screens and the overlay, in scene order.
   std::vector<engine::SceneObject*> screens;
-  std::function<BankCounters()> counters;
+  // The quiz controller the scene carries.
+  QuizControllerBase* controller = nullptr;
 };
 
 struct SceneOptions {
   Bank bank = Bank::Table;
-  int screenWidth = 1280;
-  int screenHeight = 720;
   CodeVersion codeVersion;
   ftp::Client* ftpClient = nullptr;
   TableServer tableServer;
@@ -43,7 +36,8 @@ struct SceneOptions {
   android::IntentBridge* intentBridge = nullptr;  // no share sheet without one
 };
 
-// Creates every object and widget of the game's one scene, lays it out and binds its controls.
+// Creates every object and widget of the game's one scene in the engine's scene, lays it out
+// and binds its controls.
 SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options);
 
 }  // namespace qlx::scene

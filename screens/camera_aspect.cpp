@@ -1,3 +1,4 @@
+// The camera fitting: letterbox, pillarbox or exact.
 #include "screens/camera_aspect.hpp"
 
 #include "platform/engine/engine.hpp"

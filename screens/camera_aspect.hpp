@@ -1,3 +1,4 @@
+// Fitting the 16:9 canvas into the screen.
 #pragma once
 
 #include <vector>

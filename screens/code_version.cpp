@@ -1,3 +1,4 @@
+// The build date of a code version.
 #include "screens/code_version.hpp"
 
 #include <chrono>

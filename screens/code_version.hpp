@@ -1,3 +1,4 @@
+// The code version stamped at build time and the build date it stands for.
 #pragma once
 
 #include <cstdint>

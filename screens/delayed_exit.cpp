@@ -1,3 +1,4 @@
+// The delayed exit.
 #include "screens/delayed_exit.hpp"
 
 #include "platform/engine/engine.hpp"
@@ -5,10 +6,10 @@
 namespace qlx {
 
 engine::Routine ExitScript::DelaySceneLoad() {
-  float length = 0.0f;
+  std::chrono::microseconds length{0};
   if (Clicker != nullptr) {
     Clicker->Play();
-    if (Clicker->clip) length = Clicker->clip->length_seconds;
+    if (Clicker->clip) length = Clicker->clip->length;
   }
   co_await engine::WaitForSeconds{length};
   engine().application().Quit();

@@ -1,3 +1,4 @@
+// The exit control that quits once its click has played.
 #pragma once
 
 #include "platform/engine/widgets.hpp"

@@ -1,89 +1,24 @@
+// The label operations of the two language buttons.
 #include "screens/language_labels.hpp"
 
 #include <string>
 
-#include "quiz/quiz_controller.hpp"
-#include "state/language_state.hpp"
+#include "platform/engine/engine.hpp"
+#include "quiz/quiz_controller_base.hpp"
+#include "state/language_texts.hpp"
 
 namespace qlx {
 
-struct LanguageScript::Texts {
-  const char* CurrentLang;
-  const char* RateUs;
-  const char* ShareText;
-  const char* LanguagesTxt;
-  const char* VersionTxt;
-  const char* Begin;
-  const char* ExitTxt;
-  const char* ExitTxt2;
-  const char* ReturnText;
-  const char* PauseReturnText;
-  const char* OneriTxt;
-  const char* PrivText;
-  const char* LumoTxt;
-  const char* CopyrightTxt;
-  const char* PauseText;
-  const char* ResumeText;
-  const char* LeaderboardText;
-  const char* OneriAttentionText;
-  const char* OtherGamesBTN;
-  const char* QuestionCounterTxt;
-};
-
 void LanguageScript::TurkishLanguageScript() {
-  WriteLabels(true);
+  WriteLabels(Language::Turkish);
 }
 void LanguageScript::EnglishLanguageScript() {
-  WriteLabels(false);
+  WriteLabels(Language::English);
 }
 
-void LanguageScript::WriteLabels(bool turkish) {
-  static constexpr Texts kTurkish{
-      "Mevcut Dil = Türkçe",
-      "Bizi Değerlendirin!",
-      "Skorunuzu paylaşın!",
-      "Diller:",
-      "Son Güncelleme: ",
-      "BAŞLA",
-      "ÇIKIŞ",
-      "ÇIKIŞ",
-      "ANA MENÜYE DÖN",
-      "ANA MENÜYE DÖN",
-      "Soru Önerileri:",
-      "GİZLİLİK POLİTİKASI",
-      "QLX L.U.M.O. Fan Testi",
-      "© 2020 QLX L.U.M.O. Tüm hakları saklıdır.",
-      "Durduruldu",
-      "DEVAM ET",
-      "LİDER TAHTASI",
-      "(Soruda isminiz gözükecek!)",
-      "DIGER OYUNLAR",
-      "Aktif Soru Sayısı = ",
-  };
-  static constexpr Texts kEnglish{
-      "Current Language = English",
-      "Rate Us!",
-      "Share your score!",
-      "Languages:",
-      "Last Updated: ",
-      "BEGIN",
-      "EXIT",
-      "EXIT",
-      "RETURN TO MAIN MENU",
-      "RETURN TO MAIN MENU",
-      "Question Suggestions:",
-      "PRIVACY POLICY",
-      "QLX L.U.M.O. Quiz",
-      "© 2020 QLX L.U.M.O. All rights reserved.",
-      "Paused",
-      "RESUME",
-      "LEADERBOARD",
-      "(Your name will be seen in question!)",
-      "OTHER GAMES",
-      "Active Question Count = ",
-  };
-  const Texts& t = turkish ? kTurkish : kEnglish;
-  TriggerScript::LangTR(turkish);
+void LanguageScript::WriteLabels(Language language) {
+  TriggerScript::SetLanguage(language);
+  const LabelTexts& t = TextsFor(language).labels;
   const auto write = [](engine::Text* label, const std::string& text) {
     if (label != nullptr) label->text = text;
   };
@@ -107,7 +42,8 @@ void LanguageScript::WriteLabels(bool turkish) {
   write(LeaderboardText, t.LeaderboardText);
   write(OneriAttentionText, t.OneriAttentionText);
   write(OtherGamesBTN, t.OtherGamesBTN);
-  write(QuestionCounterTxt, t.QuestionCounterTxt + std::to_string(NewGecisScript::SoruSayisi));
+  const std::int32_t count = Controller != nullptr ? Controller->QuestionCount() : 0;
+  write(QuestionCounterTxt, t.QuestionCounterTxt + std::to_string(count));
   AddVersion();
 }
 

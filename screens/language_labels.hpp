@@ -1,9 +1,13 @@
+// The localised fixed labels of the interface.
 #pragma once
 
 #include "platform/engine/widgets.hpp"
 #include "screens/code_version.hpp"
+#include "state/language_state.hpp"
 
 namespace qlx {
+
+class QuizControllerBase;
 
 // The fixed texts of the interface in Turkish and English, written by the two language buttons.
 class LanguageScript : public engine::Component {
@@ -30,13 +34,14 @@ class LanguageScript : public engine::Component {
   engine::Text* OneriAttentionText = nullptr;
   engine::Text* VersionTxt = nullptr;
   engine::Text* QuestionCounterTxt = nullptr;
+  // The quiz controller the scene carries: the count label shows its bank.
+  QuizControllerBase* Controller = nullptr;
 
   void TurkishLanguageScript();
   void EnglishLanguageScript();
 
  private:
-  struct Texts;
-  void WriteLabels(bool turkish);
+  void WriteLabels(Language language);
   void AddVersion();
 
   const CodeVersion version;

@@ -1,9 +1,10 @@
+// Switching screens, the pause overlay and the back key.
 #include "screens/screen_flow.hpp"
 
 #include <cstdint>
 
 #include "platform/engine/engine.hpp"
-#include "quiz/round_controller.hpp"
+#include "quiz/quiz_controller_base.hpp"
 #include "services/leaderboard.hpp"
 #include "state/score_state.hpp"
 

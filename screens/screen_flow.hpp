@@ -1,3 +1,4 @@
+// The screen flow and the pause overlay.
 #pragma once
 
 #include "platform/engine/widgets.hpp"

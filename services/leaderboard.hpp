@@ -1,3 +1,4 @@
+// The leaderboard component: sign-in, the top player in a label, posting the running total.
 #pragma once
 
 #include <string>
@@ -12,7 +13,6 @@ namespace qlx {
 class PlayGamesController : public engine::Component {
  public:
   PlayGamesController(games::Client& client, std::string leaderboardId);
-  ~PlayGamesController() override;
 
   engine::Text* LeadersTXT = nullptr;
 
@@ -20,8 +20,8 @@ class PlayGamesController : public engine::Component {
 
   // Puts the loading text on the label and loads the top entry into it.
   void CreateLeaderboard();
-  // Posts the running total. Static, as the round's end calls it without a reference.
-  static void PostToLeaderboard();
+  // Posts the running total; the scene binds it to the end of every round.
+  void PostToLeaderboard();
   void ShowLeaderboardUI();
 
  private:
@@ -31,9 +31,6 @@ class PlayGamesController : public engine::Component {
   games::Client& client_;
   // The setting that names the game's one leaderboard.
   const std::string leaderboard_qlx_lumo_fan_quiz_leaderboard;
-
-  // The component that the static post goes through.
-  static inline PlayGamesController* active_ = nullptr;
 };
 
 }  // namespace qlx

@@ -1,3 +1,4 @@
+// The share and link operations.
 #include "services/share.hpp"
 
 #include "platform/engine/engine.hpp"

@@ -1,3 +1,4 @@
+// Sharing the round's points and the outside links.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// URL escaping.
 #include "services/url_escape.hpp"
 
 namespace qlx {

@@ -1,3 +1,4 @@
+// URL escaping of the tweet's texts.
 #pragma once
 
 #include <string>

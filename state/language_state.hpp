@@ -1,18 +1,27 @@
+// The interface language: one value for the whole program.
 #pragma once
 
 #include "platform/engine/scene_object.hpp"
 
 namespace qlx {
 
-// The interface language: true shows texts and questions in Turkish, false in English.
+// The languages the game speaks. A new one needs a value here and its texts in
+// state/language_texts.cpp.
+enum class Language { English, Turkish };
+
+// The interface language. The game's own view of it is the flag LangTR (Turkish or not); the
+// texts are looked up by the Language value.
 class TriggerScript : public engine::Component {
  public:
-  static bool LangTR() { return IsLangTR; }
-  static void LangTR(bool value) { IsLangTR = value; }
-  static void Reset() { IsLangTR = false; }
+  static Language language() { return current; }
+  static void SetLanguage(Language value) { current = value; }
+
+  static bool LangTR() { return current == Language::Turkish; }
+  static void LangTR(bool value) { current = value ? Language::Turkish : Language::English; }
+  static void Reset() { current = Language::English; }
 
  private:
-  static inline bool IsLangTR = false;
+  static inline Language current = Language::English;
 };
 
 }  // namespace qlx

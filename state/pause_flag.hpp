@@ -1,3 +1,4 @@
+// The pause flag, which the screen flow sets and the question draw reads.
 #pragma once
 
 namespace qlx {

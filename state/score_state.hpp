@@ -1,3 +1,4 @@
+// The score of the round and the running total of the run.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/atomic_file.hpp"
 #include "platform/engine/text_file.hpp"
 #include "quiz/builtin_controller.hpp"
 #include "quiz/builtin_questions.hpp"

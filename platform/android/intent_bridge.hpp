@@ -1,3 +1,4 @@
+// The bridge to Android's intents: the share sheet.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
+// Application information and the calls that leave the game (addresses, quitting).
 #include "platform/engine/application.hpp"
-
-#include "platform/engine/backend.hpp"
 
 #include <ctime>
 
@@ -12,6 +11,13 @@ CalendarDate LocalDateToday() {
   localtime_r(&now, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
+
+Application::Application(ApplicationInfo info, Backend& backend)
+    : info_(std::move(info)),
+      backend_(&backend),
+      // Asked once: neither changes while the game runs.
+      language_(info_.systemLanguage ? *info_.systemLanguage : backend.Language()),
+      data_path_(info_.persistentDataPath ? *info_.persistentDataPath : backend.DataFolder()) {}
 
 void Application::OpenURL(const std::string& url) {
   opened_.push_back(url);

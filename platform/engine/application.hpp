@@ -1,13 +1,16 @@
+// What the game may ask of the platform about itself: language, version, data folder, network,
+// opening an address, quitting.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace qlx::engine {
+#include "platform/engine/backend.hpp"
 
-enum class SystemLanguage { English, Turkish, Other };
+namespace qlx::engine {
 
 struct CalendarDate {
   int year = 2000;
@@ -18,28 +21,27 @@ struct CalendarDate {
 // Today's date in the local time zone.
 CalendarDate LocalDateToday();
 
-// What the game may ask of the platform about itself. The back end fills it in at start; tests
-// and command-line options override any of it.
+// What the program knows about itself, and what the command line or a test overrides; anything
+// not overridden comes from the back end.
 struct ApplicationInfo {
-  SystemLanguage systemLanguage = SystemLanguage::English;
   std::string version = "0.0.0";
-  std::filesystem::path persistentDataPath;
-  // Asked each time, since the network can come and go while the game runs.
-  std::function<bool()> networkReachable = [] { return false; };
+  std::optional<SystemLanguage> systemLanguage;
+  std::optional<std::filesystem::path> persistentDataPath;
+  std::function<bool()> networkReachable;  // empty: ask the back end
   std::function<CalendarDate()> today = &LocalDateToday;
 };
 
-class Backend;
-
 class Application {
  public:
-  Application(ApplicationInfo info, Backend& backend)
-      : info_(std::move(info)), backend_(&backend) {}
+  Application(ApplicationInfo info, Backend& backend);
 
-  SystemLanguage systemLanguage() const { return info_.systemLanguage; }
+  SystemLanguage systemLanguage() const { return language_; }
   const std::string& version() const { return info_.version; }
-  const std::filesystem::path& persistentDataPath() const { return info_.persistentDataPath; }
-  bool networkReachable() const { return info_.networkReachable && info_.networkReachable(); }
+  const std::filesystem::path& persistentDataPath() const { return data_path_; }
+  // Asked each time, since the network can come and go while the game runs.
+  bool networkReachable() const {
+    return info_.networkReachable ? info_.networkReachable() : backend_->NetworkReachable();
+  }
   CalendarDate today() const { return info_.today ? info_.today() : LocalDateToday(); }
 
   // Hands the address to the platform and keeps it for the automation dump.
@@ -52,6 +54,8 @@ class Application {
  private:
   ApplicationInfo info_;
   Backend* backend_;
+  SystemLanguage language_;
+  std::filesystem::path data_path_;
   std::vector<std::string> opened_;
   bool quit_requested_ = false;
 };

@@ -1,6 +1,11 @@
+// The platform contract: every service a back end provides beneath the engine, in one place.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/time.hpp"
 
@@ -10,28 +15,73 @@ class AudioSource;
 class Input;
 class SceneObject;
 
-// Everything a back end provides beneath the engine. The headless back end is the reference:
-// a new back end starts from it.
+enum class SystemLanguage { English, Turkish, Other };
+
+// Everything a back end provides, each with its contract. The headless back end implements all
+// of it and is the reference: a new back end (Android, say) starts from a copy of it. Scripted
+// time and input are not a back end's business: ScriptedBackend wraps any back end for that.
+// Everything is called on the main thread.
 class Backend {
  public:
   virtual ~Backend() = default;
 
-  // The engine time of the frame about to run. It never goes backwards; components never read
-  // a clock of their own.
+  // --- Time and the frame
+
+  // The engine time of the frame about to run, in microseconds. It never goes backwards;
+  // components never read a clock of their own.
   virtual Micros Now() = 0;
-  // The screen (window) size in pixels.
+  // Sleeps until input arrives or Now() reaches `deadline` (without one, until input or a
+  // second has passed); it may return early, never much late.
+  virtual void WaitForInput(std::optional<Micros> deadline) = 0;
+  // The player asked to leave (closed the window): the game ends after this frame.
+  virtual bool QuitRequested() const = 0;
+
+  // --- The screen, input and drawing
+
+  // The drawing surface in pixels.
   struct ScreenSize {
     int width = 0, height = 0;
   };
   virtual ScreenSize Screen() const = 0;
-  // Hands this frame's key presses to the input state.
+  // Hands the input that arrived since the last frame (keys, taps on the canvas) to `input`.
   virtual void PollInput(Input& input) = 0;
-  // Draws the scene as it stands after this frame's updates and routines.
+  // Draws the scene as it stands after this frame's updates and routines. A back end may skip
+  // a frame in which nothing drawn has changed (see DrawVersion).
   virtual void Draw(SceneObject& root) = 0;
+  // Draws the scene and writes the picture to a PNG file; an error message, empty on success.
+  virtual std::string SaveScreenshot(SceneObject& root, const std::filesystem::path& file) = 0;
+
+  // --- Sound
+
+  // Plays the source's clip from its start (restarting it when it sounds already); silent when
+  // the platform has no sound. Never blocks.
   virtual void PlaySound(const AudioSource& source) = 0;
   virtual void StopSound(const AudioSource& source) = 0;
+
+  // --- The world outside the game
+
   // Hands an address to the platform (browser, store app). Failing is the platform's business.
   virtual void OpenURL(const std::string& url) = 0;
+  // Puts the text on the system clipboard; false when the platform has none or refused.
+  virtual bool SetClipboardText(const std::string& text) = 0;
+  // Shows a message to the player in a dialog over the game (a window holds the frame loop
+  // until the player closes it); false where nobody can see it, and the caller logs it.
+  virtual bool ShowMessage(const std::string& title, const std::string& text) = 0;
+
+  // --- The device
+
+  // The game's persistent per-user folder (created when missing); empty when there is none.
+  virtual std::filesystem::path DataFolder() = 0;
+  // The language the device is set to.
+  virtual SystemLanguage Language() = 0;
+  // Whether a network is there now; asked each time, since it comes and goes.
+  virtual bool NetworkReachable() = 0;
+  // The game's shipped data: the asset at `path` ("Data/qlxdata.txt"), at most `limit` bytes of
+  // it; nothing when it does not exist. An Android back end reads them from its package.
+  virtual std::optional<std::string> ReadAsset(const std::string& path,
+                                               std::size_t limit = std::string::npos) = 0;
+  // The file names in an asset folder, sorted by name; none when the folder does not exist.
+  virtual std::vector<std::string> ListAssets(const std::string& folder) = 0;
 };
 
 }  // namespace qlx::engine

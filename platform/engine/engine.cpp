@@ -1,6 +1,8 @@
+// The engine's frame.
 #include "platform/engine/engine.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/engine/layout.hpp"
 
@@ -17,70 +19,60 @@ void ReportRoutineError(void* context, const std::string& message) {
 Engine::Engine(Backend& backend, EngineConfig config)
     : backend_(&backend),
       random_(config.seed),
-      resources_(std::move(config.resourceRoot)),
+      resources_(backend),
       application_(std::move(config.application), backend) {
   scheduler_.SetErrorReporter(&ReportRoutineError, &log_);
   prefs_ = std::make_unique<Preferences>(std::move(config.preferencesFile), log_);
   now_ = backend.Now();
   scheduler_.SetNow(now_);
-  root_ = std::make_unique<SceneObject>(*this, "Scene", nullptr);
 }
 
 Engine::~Engine() {
-  root_.reset();
+  if (scene_ != nullptr) {
+    // A scene must go before the engine it runs on (declare it after the engine).
+    log_.Error("the engine was destroyed before its scene");
+  }
 }
 
-void Engine::Unregister(Component* component) {
-  scheduler_.StopAll(component);
-  std::replace(components_.begin(), components_.end(), component, static_cast<Component*>(nullptr));
+void Engine::Attach(Scene* scene) {
+  if (scene_ != nullptr) throw std::logic_error("the engine runs one scene at a time");
+  scene_ = scene;
+}
+
+void Engine::Detach(Scene* scene) {
+  if (scene_ == scene) scene_ = nullptr;
 }
 
 void Engine::StartScene() {
-  scene_started_ = true;
-  // Everything is enabled before anything starts, so that a Start can rely on its neighbours.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c != nullptr && c->gameObject().activeInHierarchy()) {
-      Guarded("error in OnEnable of " + c->gameObject().name(), [c] { c->OnEnable(); });
-    }
-  }
-  StartPending();
+  if (scene_ != nullptr) scene_->Start();
 }
 
-void Engine::StartPending() {
-  // Indexed: a Start may add components, which start in the same pass.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c == nullptr || c->started_ || !c->gameObject().activeInHierarchy()) continue;
-    c->started_ = true;
-    Guarded("error in Start of " + c->gameObject().name(), [c] { c->Start(); });
-  }
+void Engine::Post(Lifetime owner, std::function<void()> task) {
+  posted_.push_back({std::move(owner), std::move(task)});
 }
 
 void Engine::RunFrame() {
+  if (scene_ == nullptr) return;
   now_ = std::max(now_, backend_->Now());
   scheduler_.SetNow(now_);
   input_.BeginFrame();
   backend_->PollInput(input_);
   for (const CanvasPoint& tap : input_.taps()) {
-    if (Button* button = ButtonAt(*root_, tap)) button->Tap();
+    if (Button* button = ButtonAt(scene_->root(), tap)) button->Tap();
   }
   // Tasks posted while these run wait for the next frame.
-  std::vector<std::function<void()>> tasks;
+  std::vector<Posted> tasks;
   tasks.swap(posted_);
-  for (const auto& task : tasks)
-    Guarded("error in a platform answer", task);
-  StartPending();
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c == nullptr || !c->started_ || !c->gameObject().activeInHierarchy()) continue;
-    Guarded("error in Update of " + c->gameObject().name(), [c] { c->Update(); });
+  for (const Posted& posted : tasks) {
+    if (posted.owner.alive()) Guarded("error in a platform answer", posted.task);
   }
+  scene_->StartPending();
+  scene_->UpdateActive();
   scheduler_.ResumeDue();
-  backend_->Draw(*root_);
+  backend_->Draw(scene_->root());
   scheduler_.ResumeEndOfFrame();
   scheduler_.Sweep();
-  std::erase(components_, nullptr);
+  scene_->Sweep();
   ++frames_;
 }
 

@@ -1,3 +1,5 @@
+// The engine: the services every component reaches (log, preferences, routines, random,
+// resources, application, input) and the frame that runs the attached scene.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/engine/backend.hpp"
 #include "platform/engine/input.hpp"
+#include "platform/engine/lifetime.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/preferences.hpp"
 #include "platform/engine/random.hpp"
@@ -21,16 +24,16 @@ namespace qlx::engine {
 
 struct EngineConfig {
   ApplicationInfo application;
-  std::filesystem::path resourceRoot;  // the shipped data folder
   std::uint64_t seed = 0;
   // The preference file; empty keeps preferences in memory only.
   std::filesystem::path preferencesFile;
 };
 
-// Owns the scene and runs it: the start of the scene, then one frame at a time.
+// Runs the scene that is attached to it: its start, then one frame at a time.
 //
-// A frame: input, then Update of every active component, then the routines due at this
-// frame's time, then drawing, then the routines waiting for the end of the frame.
+// A frame: input (taps reach the buttons under them), the platform answers posted since the
+// last frame, Start of newly active components, Update of every active component, the routines
+// due at this frame's time, drawing, then the routines waiting for the end of the frame.
 class Engine {
  public:
   Engine(Backend& backend, EngineConfig config);
@@ -38,7 +41,9 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  SceneObject& root() { return *root_; }
+  // The attached scene (a Scene attaches itself when it is made).
+  Scene& scene() { return *scene_; }
+  SceneObject& root() { return scene_->root(); }
   Backend& backend() { return *backend_; }
   Log& log() { return log_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -52,10 +57,8 @@ class Engine {
   double time() const { return MicrosToSeconds(now_); }
   Micros now() const { return now_; }
   std::int64_t frameCount() const { return frames_; }
-  bool sceneStarted() const { return scene_started_; }
+  bool sceneStarted() const { return scene_ != nullptr && scene_->started(); }
 
-  // Runs Start of every component whose object is active, in creation order. An exception
-  // that leaves a Start is logged and the next component starts, as an engine does.
   void StartScene();
   void RunFrame();
 
@@ -71,8 +74,13 @@ class Engine {
   }
 
   // Runs `task` on the main thread at the start of the next frame: how platform services hand
-  // their answers back, never inside the call that asked.
-  void Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+  // their answers back, never inside the call that asked. The task is dropped when its owner
+  // has gone by then.
+  void Post(Lifetime owner, std::function<void()> task);
+  template <class T>
+  void Post(const Reply<T>& reply, T value) {
+    Post(reply.owner, [call = reply.call, value = std::move(value)] { call(value); });
+  }
   bool HasPosted() const { return !posted_.empty(); }
 
   // Audio sources started since the last call, by object name (for the automation dump).
@@ -80,11 +88,14 @@ class Engine {
   std::vector<std::string> TakeSoundsStarted();
 
  private:
-  friend class Component;
-  friend class SceneObject;
-  void Register(Component* component) { components_.push_back(component); }
-  void Unregister(Component* component);
-  void StartPending();
+  friend class Scene;
+  void Attach(Scene* scene);
+  void Detach(Scene* scene);
+
+  struct Posted {
+    Lifetime owner;
+    std::function<void()> task;
+  };
 
   Backend* backend_;
   Log log_;
@@ -96,13 +107,9 @@ class Engine {
   Input input_;
   Micros now_ = 0;
   std::int64_t frames_ = 0;
-  bool scene_started_ = false;
   std::vector<std::string> sounds_started_;
-  std::vector<std::function<void()>> posted_;
-  // Creation order; a destroyed component leaves a null until the frame ends.
-  std::vector<Component*> components_;
-  // Last: the scene goes first, while everything its components use still exists.
-  std::unique_ptr<SceneObject> root_;
+  std::vector<Posted> posted_;
+  Scene* scene_ = nullptr;
 };
 
 }  // namespace qlx::engine

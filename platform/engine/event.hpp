@@ -1,41 +1,99 @@
+// A press event with its listeners, and the connections that end a listener with its owner.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "platform/engine/lifetime.hpp"
 
 namespace qlx::engine {
 
+namespace detail {
+struct EventState;
+}
+
+// One listener's place in an event. Dropping the connection removes the listener; a connection
+// that outlives its event does nothing.
+class [[nodiscard]] Connection {
+ public:
+  Connection() = default;
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Disconnect(); }
+
+  void Disconnect();
+  bool connected() const;
+
+ private:
+  friend class Event;
+  Connection(std::weak_ptr<detail::EventState> event, std::uint64_t id)
+      : event_(std::move(event)), id_(id) {}
+  std::weak_ptr<detail::EventState> event_;
+  std::uint64_t id_ = 0;
+};
+
+// What may own listeners: it keeps their connections and says whether it still exists (a
+// component).
+template <class T>
+concept ListenerOwner = requires(T& owner, Connection c) {
+  owner.KeepConnection(std::move(c));
+  { owner.lifetime() } -> std::same_as<Lifetime>;
+};
+
 // A press event, as a button has one. Listeners bound by the scene run before those added by
-// code, each group in the order of binding. A listener added for a member function of an
-// object can be removed again by naming the same object and member.
+// code, each group in the order of binding. Every listener belongs to an owner: it is removed
+// when the owner drops its connection, and it is never called once the owner has gone, not
+// even from an invocation that was already running.
 class Event {
  public:
   using Listener = std::function<void()>;
 
-  // What the scene binds: its wiring, run first.
-  void AddSceneListener(Listener listener) { scene_.push_back({nullptr, std::move(listener)}); }
+  Event();
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
 
-  // Listeners added by code, run after the scene's.
-  void AddListener(Listener listener) { code_.push_back({nullptr, std::move(listener)}); }
+  // What the scene binds: its wiring, run first. The owner keeps the connection.
+  template <ListenerOwner Owner>
+  void AddSceneListener(Owner& owner, Listener listener) {
+    owner.KeepConnection(Add(true, nullptr, std::move(listener), owner.lifetime()));
+  }
 
-  template <class T>
+  // A listener added by code, run after the scene's. The owner keeps the connection.
+  template <ListenerOwner Owner>
+  void AddListener(Owner& owner, Listener listener) {
+    owner.KeepConnection(Add(false, nullptr, std::move(listener), owner.lifetime()));
+  }
+
+  // A member function of a component, which keeps the connection. It can be removed again by
+  // naming the same object and member (the pause overlay's resume button needs this).
+  template <ListenerOwner T>
   void AddListener(T* object, void (T::*member)()) {
-    code_.push_back({std::make_shared<MemberKey<T>>(object, member),
-                     [object, member] { (object->*member)(); }});
+    object->KeepConnection(Add(
+        false, std::make_shared<MemberKey<T>>(object, member),
+        [object, member] { (object->*member)(); }, object->lifetime()));
+  }
+
+  // A listener whose connection the caller keeps (tests, code outside the scene).
+  Connection AddListener(Listener listener) {
+    return Add(false, nullptr, std::move(listener), Lifetime());
   }
 
   // Removes every code listener bound to this object and member; nothing if there is none.
   template <class T>
   void RemoveListener(T* object, void (T::*member)()) {
-    const MemberKey<T> key(object, member);
-    std::erase_if(code_, [&key](const Binding& b) { return b.key && b.key->Equals(key); });
+    RemoveMatching(MemberKey<T>(object, member));
   }
 
-  // Runs every listener. Listeners added or removed while it runs take effect next time.
+  // Runs every listener. Listeners added or removed while it runs take effect next time; a
+  // listener whose owner is gone by its turn is skipped.
   void Invoke() const;
 
-  std::size_t ListenerCount() const { return scene_.size() + code_.size(); }
+  std::size_t ListenerCount() const;
 
  private:
   struct Key {
@@ -52,24 +110,12 @@ class Event {
     T* object;
     void (T::*member)();
   };
-  struct Binding {
-    std::shared_ptr<const Key> key;
-    Listener call;
-  };
+  friend struct detail::EventState;
 
-  std::vector<Binding> scene_;
-  std::vector<Binding> code_;
+  Connection Add(bool scene, std::shared_ptr<const Key> key, Listener call, Lifetime owner);
+  void RemoveMatching(const Key& key);
+
+  std::shared_ptr<detail::EventState> state_;
 };
-
-inline void Event::Invoke() const {
-  std::vector<Listener> calls;
-  calls.reserve(ListenerCount());
-  for (const Binding& b : scene_)
-    calls.push_back(b.call);
-  for (const Binding& b : code_)
-    calls.push_back(b.call);
-  for (const Listener& call : calls)
-    call();
-}
 
 }  // namespace qlx::engine

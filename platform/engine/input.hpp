@@ -1,3 +1,4 @@
+// Keys and taps of the current frame.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Canvas rectangles and hit-testing of taps.
 #include "platform/engine/layout.hpp"
 
 namespace qlx::engine {
@@ -5,11 +6,11 @@ namespace qlx::engine {
 bool CanvasRectOf(const SceneObject& object, CanvasRect& rect) {
   const auto* own = object.GetComponent<RectTransform>();
   if (own == nullptr) return false;
-  rect = {own->localPosition.x, own->localPosition.y, own->sizeDelta.x, own->sizeDelta.y};
+  rect = {own->localPosition->x, own->localPosition->y, own->sizeDelta->x, own->sizeDelta->y};
   for (const SceneObject* up = object.parent(); up != nullptr; up = up->parent()) {
     if (const auto* r = up->GetComponent<RectTransform>()) {
-      rect.x += r->localPosition.x;
-      rect.y += r->localPosition.y;
+      rect.x += r->localPosition->x;
+      rect.y += r->localPosition->y;
     }
   }
   return true;
@@ -31,6 +32,14 @@ Button* ButtonAt(SceneObject& root, CanvasPoint point) {
     }
   }
   return nullptr;
+}
+
+bool TapAtCentre(SceneObject& root, Button& button) {
+  if (!button.gameObject().activeInHierarchy()) return false;
+  CanvasRect rect;
+  if (!CanvasRectOf(button.gameObject(), rect)) return button.Tap();  // not on the canvas
+  if (ButtonAt(root, {rect.x, rect.y}) != &button) return false;
+  return button.Tap();
 }
 
 }  // namespace qlx::engine

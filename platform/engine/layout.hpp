@@ -1,3 +1,4 @@
+// Where widgets are on the canvas, and which button a tap at a point reaches.
 #pragma once
 
 #include "platform/engine/input.hpp"
@@ -21,5 +22,10 @@ bool CanvasRectOf(const SceneObject& object, CanvasRect& rect);
 // The button a tap at `point` reaches: the one that is, or holds, the topmost shown picture or
 // button under the point, if it is interactable; nullptr otherwise.
 Button* ButtonAt(SceneObject& root, CanvasPoint point);
+
+// A tap at the centre of the button, hit-tested as a player's tap: it reaches the button only
+// when the button is shown, interactable and not covered by something drawn above it. Returns
+// whether it reached the button's listeners.
+bool TapAtCentre(SceneObject& root, Button& button);
 
 }  // namespace qlx::engine

@@ -1,3 +1,4 @@
+// The debug log and its secret masking.
 #include "platform/engine/log.hpp"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The debug log: information and error lines, secrets masked.
 #pragma once
 
 #include <filesystem>

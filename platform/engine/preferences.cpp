@@ -1,8 +1,10 @@
+// The preference store: text values by key in a JSON file, saved atomically.
 #include "platform/engine/preferences.hpp"
 
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/engine/atomic_file.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/text_file.hpp"
 

@@ -1,3 +1,4 @@
+// The preference store: text values by key, saved atomically.
 #pragma once
 
 #include <filesystem>

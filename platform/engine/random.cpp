@@ -1,3 +1,4 @@
+// The bounded draw of the shared random source.
 #include "platform/engine/random.hpp"
 
 namespace qlx::engine {

@@ -1,3 +1,4 @@
+// The one shared random source.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,12 @@
+// Reading the shipped data: texts, pictures (sizes from their headers) and clips (lengths from
+// theirs).
 #include "platform/engine/resources.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
-#include "platform/engine/text_file.hpp"
+#include "platform/engine/backend.hpp"
 
 namespace qlx::engine {
 
@@ -25,71 +24,76 @@ std::uint16_t LittleEndian16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
+std::string Stem(const std::string& file) {
+  return file.substr(0, file.rfind('.'));
+}
+
+// Enough of a file to read its header: PNG's is 24 bytes; a WAV's chunks before its data are a
+// few dozen bytes, more with metadata.
+constexpr std::size_t kPngHeader = 24;
+constexpr std::size_t kWavHeader = 64 * 1024;
+
 }  // namespace
 
-std::optional<std::string> Resources::LoadText(const std::string& path) const {
-  const std::optional<std::string> bytes = ReadFileBytes(root_ / (path + ".txt"));
-  if (!bytes) return std::nullopt;
-  return DecodeUtf8(*bytes);
+std::optional<std::string> Resources::LoadTextBytes(const std::string& path) const {
+  return backend_->ReadAsset(path + ".txt");
 }
 
 std::vector<PictureRef> Resources::LoadPictures(const std::string& folder) const {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(root_ / folder, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".png") {
-      files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end(),
-            [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
   std::vector<PictureRef> pictures;
-  for (const auto& file : files) {
-    const auto size = ReadPngSize(file);
+  for (const std::string& file : backend_->ListAssets(folder)) {
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) continue;
+    const std::string asset = folder + "/" + file;
+    const auto start = backend_->ReadAsset(asset, kPngHeader);
+    if (!start) continue;
+    const auto size = ReadPngSize(*start);
     if (!size) continue;
-    pictures.push_back(std::make_shared<const Picture>(
-        Picture{file.stem().string(), file, size->first, size->second}));
+    pictures.push_back(
+        std::make_shared<const Picture>(Picture{Stem(file), asset, size->first, size->second}));
   }
   return pictures;
 }
 
 AudioClipRef Resources::LoadClip(const std::string& path) const {
-  const std::filesystem::path file = root_ / (path + ".wav");
-  const std::optional<float> length = ReadWavLength(file);
+  const std::string asset = path + ".wav";
+  const auto start = backend_->ReadAsset(asset, kWavHeader);
+  if (!start) return nullptr;
+  const auto length = ReadWavLength(*start);
   if (!length) return nullptr;
-  return std::make_shared<const AudioClip>(AudioClip{file.stem().string(), file, *length});
+  const std::string file = asset.substr(asset.rfind('/') + 1);
+  return std::make_shared<const AudioClip>(AudioClip{Stem(file), asset, *length});
 }
 
-std::optional<std::pair<int, int>> ReadPngSize(const std::filesystem::path& file) {
-  std::array<unsigned char, 24> header{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+std::optional<std::pair<int, int>> ReadPngSize(std::string_view start) {
+  if (start.size() < kPngHeader) return std::nullopt;
+  const auto* header = reinterpret_cast<const unsigned char*>(start.data());
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (std::memcmp(header.data(), kSignature, 8) != 0 || std::memcmp(&header[12], "IHDR", 4) != 0) {
+  if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
     return std::nullopt;
   }
-  return std::pair{static_cast<int>(BigEndian32(&header[16])),
-                   static_cast<int>(BigEndian32(&header[20]))};
+  return std::pair{static_cast<int>(BigEndian32(header + 16)),
+                   static_cast<int>(BigEndian32(header + 20))};
 }
 
-std::optional<float> ReadWavLength(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ReadFileBytes(file);
-  if (!bytes || bytes->size() < 12) return std::nullopt;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes->data());
+std::optional<std::chrono::microseconds> ReadWavLength(std::string_view start) {
+  if (start.size() < 12) return std::nullopt;
+  const auto* p = reinterpret_cast<const unsigned char*>(start.data());
   if (std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return std::nullopt;
   std::uint32_t byte_rate = 0;
   std::size_t at = 12;
-  while (at + 8 <= bytes->size()) {
+  while (at + 8 <= start.size()) {
     const std::uint32_t size = LittleEndian32(p + at + 4);
-    if (std::memcmp(p + at, "fmt ", 4) == 0 && at + 8 + 16 <= bytes->size()) {
+    if (std::memcmp(p + at, "fmt ", 4) == 0 && at + 8 + 16 <= start.size()) {
       if (LittleEndian16(p + at + 8) != 1) return std::nullopt;  // PCM only
       byte_rate = LittleEndian32(p + at + 16);
     } else if (std::memcmp(p + at, "data", 4) == 0) {
       if (byte_rate == 0) return std::nullopt;
-      const std::size_t available = std::min<std::size_t>(size, bytes->size() - at - 8);
-      return static_cast<float>(static_cast<double>(available) / byte_rate);
+      // Whole microseconds, rounded: the length is also a wait (the exit's click).
+      const std::uint64_t micros =
+          (static_cast<std::uint64_t>(size) * 1'000'000 + byte_rate / 2) / byte_rate;
+      return std::chrono::microseconds(static_cast<std::int64_t>(micros));
     }
-    at += 8 + size + (size & 1);
+    at += 8 + static_cast<std::size_t>(size) + (size & 1);
   }
   return std::nullopt;
 }

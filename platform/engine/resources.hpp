@@ -1,24 +1,27 @@
+// The game's shipped data as resources: texts, the pictures of a folder, sound clips.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/assets.hpp"
 
 namespace qlx::engine {
 
-// The game's shipped data, found under one root folder. Paths are written without extension,
-// as resources are named: the text "Data/qlxdata" is the file Data/qlxdata.txt.
+class Backend;
+
+// The game's shipped data, read through the back end (files on the desktop, the package on a
+// phone). Paths are written without extension, as resources are named: the text
+// "Data/qlxdata" is the asset Data/qlxdata.txt.
 class Resources {
  public:
-  explicit Resources(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit Resources(Backend& backend) : backend_(&backend) {}
 
-  const std::filesystem::path& root() const { return root_; }
-
-  // The text resource as UTF-8 (see DecodeUtf8); nothing when it does not exist.
-  std::optional<std::string> LoadText(const std::string& path) const;
+  // The text resource's bytes; nothing when it does not exist.
+  std::optional<std::string> LoadTextBytes(const std::string& path) const;
 
   // Every PNG picture of the folder, in file-name order: a picture's position is its index.
   // A missing folder gives none.
@@ -28,12 +31,13 @@ class Resources {
   AudioClipRef LoadClip(const std::string& path) const;
 
  private:
-  std::filesystem::path root_;
+  Backend* backend_;
 };
 
-// Width and height from a PNG file's header; nothing when it is not a PNG.
-std::optional<std::pair<int, int>> ReadPngSize(const std::filesystem::path& file);
-// Length in seconds of a PCM WAV file; nothing when it is not one.
-std::optional<float> ReadWavLength(const std::filesystem::path& file);
+// Width and height from the start of a PNG file; nothing when it is not a PNG.
+std::optional<std::pair<int, int>> ReadPngSize(std::string_view start);
+// Length in microseconds of a PCM WAV file from its start (the header); nothing when it is not
+// one.
+std::optional<std::chrono::microseconds> ReadWavLength(std::string_view start);
 
 }  // namespace qlx::engine

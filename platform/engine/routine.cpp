@@ -1,3 +1,4 @@
+// The scheduler that resumes routines frame by frame.
 #include "platform/engine/routine.hpp"
 
 #include <algorithm>
@@ -9,11 +10,20 @@ namespace qlx::engine {
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   Routine::promise_type& p = h.promise();
   p.wake = Routine::Wake::AtTime;
-  p.deadline = p.scheduler->now() + SecondsToMicros(seconds);
+  p.deadline = p.scheduler->now() + micros;
 }
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const noexcept {
   h.promise().wake = Routine::Wake::EndOfFrame;
+}
+
+bool RoutineHandle::done() const {
+  const auto state = state_.lock();
+  return !state || state->finished;
+}
+
+void RoutineHandle::Stop() {
+  if (const auto state = state_.lock()) scheduler_->Stop(state->id);
 }
 
 Scheduler::~Scheduler() {
@@ -22,13 +32,17 @@ Scheduler::~Scheduler() {
   }
 }
 
-void Scheduler::Start(Component* owner, Routine routine) {
+RoutineHandle Scheduler::Start(const Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
-  if (!h) return;
+  if (!h) return {};
   h.promise().scheduler = this;
-  entries_.push_back({owner, h});
+  auto state = std::make_shared<RoutineHandle::State>();
+  state->id = next_id_++;
+  entries_.push_back({owner, h, state});
+  RoutineHandle handle(this, state);
   Step(entries_.size() - 1);
   if (depth_ == 0) Sweep();
+  return handle;
 }
 
 void Scheduler::Step(std::size_t index) {
@@ -41,7 +55,7 @@ void Scheduler::Step(std::size_t index) {
   Entry& e = entries_[index];
   e.running = false;
   --depth_;
-  if (h.promise().error && reporter_ != nullptr) {
+  if (h.promise().error) {
     std::string what = "unknown error";
     try {
       std::rethrow_exception(h.promise().error);
@@ -49,31 +63,51 @@ void Scheduler::Step(std::size_t index) {
       what = ex.what();
     } catch (...) {
     }
-    reporter_(reporter_context_, "a routine stopped with an error: " + what);
+    h.promise().error = nullptr;
+    if (reporter_ != nullptr)
+      reporter_(reporter_context_, "a routine stopped with an error: " + what);
   }
-  if (h.done()) e.stopped = true;  // freed by the next Sweep
+  if (h.done()) MarkStopped(e);  // freed by the next Sweep
+}
+
+void Scheduler::MarkStopped(Entry& e) {
+  e.stopped = true;
+  e.state->finished = true;
 }
 
 void Scheduler::StopAll(const Component* owner) {
   for (Entry& e : entries_) {
-    if (e.owner != owner || !e.handle) continue;
-    e.stopped = true;
-    if (!e.running) {
-      e.handle.destroy();
-      e.handle = {};
-    }
+    if (e.owner == owner && !e.stopped) MarkStopped(e);
   }
+  Sweep();
+}
+
+void Scheduler::Stop(std::uint64_t id) {
+  for (Entry& e : entries_) {
+    if (e.state->id == id && !e.stopped) MarkStopped(e);
+  }
+  Sweep();
 }
 
 void Scheduler::Pass(Routine::Wake wake) {
+  // Only the routines that were there when the pass began: one started or re-waiting during
+  // the pass waits for the next.
   const std::size_t count = entries_.size();
+  std::vector<std::uint64_t> due;
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& e = entries_[i];
-    if (e.stopped || !e.handle || e.running) continue;
+    if (e.stopped || e.running) continue;
     const Routine::promise_type& p = e.handle.promise();
     if (p.wake != wake) continue;
     if (wake == Routine::Wake::AtTime && p.deadline > now_) continue;
-    Step(i);
+    due.push_back(e.state->id);
+  }
+  for (const std::uint64_t id : due) {
+    // A step may stop others (or start new ones): look each one up again.
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [id](const Entry& e) { return e.state->id == id; });
+    if (it == entries_.end() || it->stopped || it->running) continue;
+    Step(static_cast<std::size_t>(it - entries_.begin()));
   }
 }
 
@@ -85,10 +119,10 @@ void Scheduler::ResumeEndOfFrame() {
 }
 
 void Scheduler::Sweep() {
-  if (depth_ != 0) return;
+  if (depth_ != 0) return;  // a routine is running: never free a frame under it
   std::erase_if(entries_, [](Entry& e) {
     if (!e.stopped || e.running) return false;
-    if (e.handle) e.handle.destroy();
+    e.handle.destroy();
     return true;
   });
 }
@@ -96,7 +130,7 @@ void Scheduler::Sweep() {
 std::optional<Micros> Scheduler::NextWake() const {
   std::optional<Micros> wake;
   for (const Entry& e : entries_) {
-    if (e.stopped || !e.handle) continue;
+    if (e.stopped) continue;
     const Routine::promise_type& p = e.handle.promise();
     const Micros at = p.wake == Routine::Wake::AtTime ? p.deadline : now_;
     if (!wake || at < *wake) wake = at;

@@ -1,3 +1,4 @@
+// The scene: its objects, the components on them, and the scene that holds them all.
 #pragma once
 
 #include <memory>
@@ -5,16 +6,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/event.hpp"
+#include "platform/engine/lifetime.hpp"
 #include "platform/engine/routine.hpp"
 
 namespace qlx::engine {
 
 class Engine;
+class Scene;
 class SceneObject;
 
 // A piece of behaviour on a scene object. The engine calls Start once when the scene starts
 // (or before the first frame in which its object is active), and Update once per frame while
 // its object is active in the hierarchy.
+//
+// Whatever calls into a component ends with it: its listeners (it keeps their connections),
+// the answers posted to it (they name it as owner) and its routines (stopped when it is
+// destroyed, and when its object stops being active in the hierarchy, as in Unity).
 class Component {
  public:
   Component(const Component&) = delete;
@@ -28,10 +36,15 @@ class Component {
   void SetName(std::string name) { name_ = std::move(name); }
   Engine& engine() const;
 
-  // Runs the routine's first step now; the engine resumes it after its waits. The routine
-  // belongs to this component and ends with it.
-  void StartCoroutine(Routine routine);
+  // Runs the routine's first step now; the engine resumes it after its waits. A routine cannot
+  // start on an inactive object (it is logged and dropped; the handle reads done).
+  RoutineHandle StartCoroutine(Routine routine);
   void StopAllCoroutines();
+
+  // Keeps a listener's connection for as long as the component exists.
+  void KeepConnection(Connection connection);
+  // Says whether the component still exists, for whoever calls back later.
+  Lifetime lifetime() const { return life_.lifetime(); }
 
   virtual void Start() {}
   virtual void Update() {}
@@ -44,22 +57,25 @@ class Component {
 
  private:
   friend class SceneObject;
-  friend class Engine;
+  friend class Scene;
   SceneObject* object_ = nullptr;
   std::string name_;
   bool started_ = false;
+  LifetimeSource life_;
+  std::vector<Connection> connections_;
 };
 
 // An object of the scene: a name, an active flag, children and the components it owns.
 class SceneObject {
  public:
-  SceneObject(Engine& engine, std::string name, SceneObject* parent);
+  SceneObject(Scene& scene, std::string name, SceneObject* parent);
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
   ~SceneObject();
 
   const std::string& name() const { return name_; }
-  Engine& engine() const { return *engine_; }
+  Scene& scene() const { return *scene_; }
+  Engine& engine() const;
   SceneObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
 
@@ -116,12 +132,49 @@ class SceneObject {
   void Attach(std::unique_ptr<Component> component);
   void NotifyActivation(bool now_active);
 
-  Engine* engine_;
+  Scene* scene_;
   std::string name_;
   SceneObject* parent_;
   bool active_ = true;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+};
+
+// The one scene the engine runs: the tree of objects and every component in creation order.
+// It attaches itself to the engine for its lifetime. Declare it after everything its
+// components use (the platform services), so that it is destroyed first.
+class Scene {
+ public:
+  explicit Scene(Engine& engine);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  SceneObject& root() { return *root_; }
+  Engine& engine() const { return *engine_; }
+  bool started() const { return started_; }
+
+  // Runs OnEnable, then Start, of every component whose object is active, in creation order.
+  // An exception that leaves a Start is logged and the next component starts, as an engine does.
+  void Start();
+  // Start of components that became active (or were added) since; Update of every active one.
+  void StartPending();
+  void UpdateActive();
+  // Forgets destroyed components. Call outside the passes over them.
+  void Sweep();
+
+ private:
+  friend class Component;
+  friend class SceneObject;
+  void Register(Component* component) { components_.push_back(component); }
+  void Unregister(Component* component);
+
+  Engine* engine_;
+  bool started_ = false;
+  // Creation order; a destroyed component leaves a null until the frame ends.
+  std::vector<Component*> components_;
+  // Last: the objects go first, while the list they unregister from still exists.
+  std::unique_ptr<SceneObject> root_;
 };
 
 }  // namespace qlx::engine

@@ -1,10 +1,6 @@
+// Reading text files and decoding UTF-8.
 #include "platform/engine/text_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -81,43 +77,6 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   content << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return content.str();
-}
-
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  return temp;
-}
-
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path temp = TemporaryPathFor(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot create " + temp.string() + ": " + std::strerror(errno);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      std::filesystem::remove(temp, ec);
-      return "cannot write " + temp.string() + ": " + why;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string why = std::strerror(errno);
-    std::filesystem::remove(temp, ec);
-    return "cannot flush " + temp.string() + ": " + why;
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return "cannot replace " + path.string() + ": " + ec.message();
-  }
-  return {};
 }
 
 }  // namespace qlx::engine

@@ -1,3 +1,4 @@
+// Reading text files: bytes from the disk, UTF-8 decoding.
 #pragma once
 
 #include <filesystem>
@@ -13,13 +14,5 @@ std::string DecodeUtf8(std::string_view bytes);
 
 // The whole file as bytes; nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
-
-// Writes the bytes to a temporary file beside `path`, flushes it to the disk and renames it
-// over `path`, so that a crash at any moment leaves either the old file or the new one.
-// Returns an error message, empty on success.
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-
-// The temporary name that WriteFileAtomically uses for `path`.
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 }  // namespace qlx::engine

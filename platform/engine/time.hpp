@@ -1,3 +1,4 @@
+// Engine time: whole microseconds.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// What the engine's own components do: a button's tap, an audio source's play and stop.
 #include "platform/engine/widgets.hpp"
 
 #include "platform/engine/engine.hpp"

@@ -1,8 +1,11 @@
+// The retained UI widgets and the other components the engine itself provides: rectangles,
+// texts, images, buttons, toggles, canvas scalers, cameras and audio sources.
 #pragma once
 
 #include <string>
 
 #include "platform/engine/assets.hpp"
+#include "platform/engine/drawn.hpp"
 #include "platform/engine/event.hpp"
 #include "platform/engine/scene_object.hpp"
 
@@ -36,8 +39,8 @@ struct Rect {
 // units (y grows upwards).
 class RectTransform : public Component {
  public:
-  Vec3 localPosition;
-  Vec2 sizeDelta{100, 30};
+  Drawn<Vec3> localPosition;
+  Drawn<Vec2> sizeDelta{Vec2{100, 30}};
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -45,20 +48,20 @@ enum class TextAlign { Left, Center, Right };
 // A text label. `<color=…>…</color>` tags are rendered by the back end, not shown.
 class Text : public Component {
  public:
-  std::string text;
-  float fontSize = 24;
-  Color color = kWhite;
-  TextAlign alignment = TextAlign::Center;
-  bool bold = false;
+  Drawn<std::string> text;
+  Drawn<float> fontSize{24.0f};
+  Drawn<Color> color{kWhite};
+  Drawn<TextAlign> alignment{TextAlign::Center};
+  Drawn<bool> bold{false};
 };
 
 // A picture with a tint colour; without a picture it draws a plain rectangle of its colour.
 class Image : public Component {
  public:
-  PictureRef sprite;
-  Color color = kWhite;
+  Drawn<PictureRef> sprite;
+  Drawn<Color> color{kWhite};
   // Keep the picture's aspect ratio inside the rectangle.
-  bool preserveAspect = false;
+  Drawn<bool> preserveAspect{false};
 };
 
 // A control that takes taps. A hidden or non-interactable button ignores a tap; code that
@@ -66,7 +69,7 @@ class Image : public Component {
 class Button : public Component {
  public:
   Event onClick;
-  bool interactable = true;
+  Drawn<bool> interactable{true};
 
   // A player's tap: returns whether it reached the listeners.
   bool Tap();
@@ -74,23 +77,23 @@ class Button : public Component {
 
 class Toggle : public Component {
  public:
-  bool isOn = false;
+  Drawn<bool> isOn{false};
 };
 
 // How a canvas scales with the screen: 0 follows the width, 1 the height.
 class CanvasScaler : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
-  float matchWidthOrHeight = 0.5f;
+  Drawn<float> matchWidthOrHeight{0.5f};
 };
 
 // Draws into its viewport rectangle: first its background colour, then, if it shows the scene,
 // the canvas scaled to the viewport. Cameras draw in scene order.
 class Camera : public Component {
  public:
-  Rect rect;
-  Color backgroundColor{0, 0, 0, 1};
-  bool showsScene = true;  // false: a camera that only fills its viewport (the bars)
+  Drawn<Rect> rect;
+  Drawn<Color> backgroundColor{Color{0, 0, 0, 1}};
+  Drawn<bool> showsScene{true};  // false: a camera that only fills its viewport (the bars)
 };
 
 // Plays a clip through the back end. Every start is also recorded by the engine, which the

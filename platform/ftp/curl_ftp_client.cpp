@@ -1,3 +1,4 @@
+// One FTP download on libcurl, with the time limits and the failure text the game needs.
 #include "platform/ftp/curl_ftp_client.hpp"
 
 #include <curl/curl.h>

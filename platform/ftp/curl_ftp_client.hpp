@@ -1,3 +1,4 @@
+// The FTP client on libcurl.
 #pragma once
 
 #include "platform/ftp/ftp_client.hpp"

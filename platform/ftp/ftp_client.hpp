@@ -1,3 +1,4 @@
+// The FTP client as the game uses it: one file, passive, binary, with time limits.
 #pragma once
 
 #include <functional>

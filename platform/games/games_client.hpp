@@ -1,14 +1,17 @@
+// The store's game services as the leaderboard component uses them.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/lifetime.hpp"
 
 namespace qlx::games {
 
 // The store's game services, as the leaderboard component uses them. Every answer arrives
-// later, on the main thread, in a later frame: never inside the call that asked.
+// later, on the main thread, in a later frame: never inside the call that asked, and never
+// once the component that asked has gone (each answer names its owner).
 
 struct ScoreEntry {
   std::string playerId;
@@ -40,16 +43,15 @@ class Client {
   // Makes this client the one that serves sign-in, scores and profiles.
   virtual void Activate() = 0;
   // Answers true when the local player is signed in.
-  virtual void Authenticate(std::function<void(bool)> done) = 0;
+  virtual void Authenticate(engine::Reply<bool> done) = 0;
   // Answers a page of entries in rank order; an empty page when there are none or it failed.
-  virtual void LoadScores(const ScoreQuery& query,
-                          std::function<void(std::vector<ScoreEntry>)> done) = 0;
+  virtual void LoadScores(const ScoreQuery& query, engine::Reply<std::vector<ScoreEntry>> done) = 0;
   // Answers the profiles in the order of the ids asked for (an unknown id is left out).
   virtual void LoadUsers(std::vector<std::string> playerIds,
-                         std::function<void(std::vector<PlayerProfile>)> done) = 0;
+                         engine::Reply<std::vector<PlayerProfile>> done) = 0;
   // Answers true when the score was accepted.
   virtual void ReportScore(std::int64_t score, const std::string& leaderboardId,
-                           std::function<void(bool)> done) = 0;
+                           engine::Reply<bool> done) = 0;
   // Shows the services' own leaderboard screen; nothing comes back.
   virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
 };

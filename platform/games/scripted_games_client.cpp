@@ -1,3 +1,4 @@
+// The test double: scripted answers, or answers the test gives by hand.
 #include "platform/games/scripted_games_client.hpp"
 
 #include <stdexcept>
@@ -26,48 +27,46 @@ std::vector<PlayerProfile> ScriptedClient::ProfilesFor(const std::vector<std::st
 }
 
 void ScriptedClient::AnswerBool(const std::string& kind, bool value) {
-  engine_.Post([call = Take(kind).answerBool, value] { call(value); });
+  engine_.Post(Take(kind).answerBool, value);
 }
 
 void ScriptedClient::AnswerScores(std::vector<ScoreEntry> page) {
-  engine_.Post([call = Take("scores").answerScores, page = std::move(page)] { call(page); });
+  engine_.Post(Take("scores").answerScores, std::move(page));
 }
 
 void ScriptedClient::AnswerUsers(std::vector<PlayerProfile> found) {
-  engine_.Post([call = Take("users").answerUsers, found = std::move(found)] { call(found); });
+  engine_.Post(Take("users").answerUsers, std::move(found));
 }
 
-void ScriptedClient::Authenticate(std::function<void(bool)> done) {
+void ScriptedClient::Authenticate(engine::Reply<bool> done) {
   if (autoAnswer) {
-    engine_.Post([done = std::move(done), ok = signInAccepted] { done(ok); });
+    engine_.Post(done, signInAccepted);
   } else {
     pending.push_back({"authenticate", 0, {}, std::move(done), {}, {}});
   }
 }
 
-void ScriptedClient::LoadScores(const ScoreQuery&,
-                                std::function<void(std::vector<ScoreEntry>)> done) {
+void ScriptedClient::LoadScores(const ScoreQuery&, engine::Reply<std::vector<ScoreEntry>> done) {
   if (autoAnswer) {
-    engine_.Post([done = std::move(done), page = scores] { done(page); });
+    engine_.Post(done, scores);
   } else {
     pending.push_back({"scores", 0, {}, {}, std::move(done), {}});
   }
 }
 
 void ScriptedClient::LoadUsers(std::vector<std::string> playerIds,
-                               std::function<void(std::vector<PlayerProfile>)> done) {
+                               engine::Reply<std::vector<PlayerProfile>> done) {
   if (autoAnswer) {
-    engine_.Post([done = std::move(done), found = ProfilesFor(playerIds)] { done(found); });
+    engine_.Post(done, ProfilesFor(playerIds));
   } else {
     pending.push_back({"users", 0, std::move(playerIds), {}, {}, std::move(done)});
   }
 }
 
-void ScriptedClient::ReportScore(std::int64_t score, const std::string&,
-                                 std::function<void(bool)> done) {
+void ScriptedClient::ReportScore(std::int64_t score, const std::string&, engine::Reply<bool> done) {
   reported.push_back(score);
   if (autoAnswer) {
-    engine_.Post([done = std::move(done), ok = reportAccepted] { done(ok); });
+    engine_.Post(done, reportAccepted);
   } else {
     pending.push_back({"report", score, {}, std::move(done), {}, {}});
   }

@@ -1,8 +1,8 @@
+// The test double of the game services.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,9 @@ class ScriptedClient final : public Client {
     std::string kind;  // "authenticate", "scores", "users" or "report"
     std::int64_t score = 0;
     std::vector<std::string> ids;
-    std::function<void(bool)> answerBool;
-    std::function<void(std::vector<ScoreEntry>)> answerScores;
-    std::function<void(std::vector<PlayerProfile>)> answerUsers;
+    engine::Reply<bool> answerBool;
+    engine::Reply<std::vector<ScoreEntry>> answerScores;
+    engine::Reply<std::vector<PlayerProfile>> answerUsers;
   };
 
   // The scripted answers.
@@ -46,13 +46,12 @@ class ScriptedClient final : public Client {
   void AnswerUsers(std::vector<PlayerProfile> found);
 
   void Activate() override { ++activations; }
-  void Authenticate(std::function<void(bool)> done) override;
-  void LoadScores(const ScoreQuery& query,
-                  std::function<void(std::vector<ScoreEntry>)> done) override;
+  void Authenticate(engine::Reply<bool> done) override;
+  void LoadScores(const ScoreQuery& query, engine::Reply<std::vector<ScoreEntry>> done) override;
   void LoadUsers(std::vector<std::string> playerIds,
-                 std::function<void(std::vector<PlayerProfile>)> done) override;
+                 engine::Reply<std::vector<PlayerProfile>> done) override;
   void ReportScore(std::int64_t score, const std::string& leaderboardId,
-                   std::function<void(bool)> done) override;
+                   engine::Reply<bool> done) override;
   void ShowLeaderboardUI(const std::string& leaderboardId) override {
     shown.push_back(leaderboardId);
   }

@@ -1,3 +1,4 @@
+// The local leaderboard on SQLite: best score per player, failing softly.
 #include "platform/games/sqlite_games_client.hpp"
 
 #include <pwd.h>
@@ -103,13 +104,12 @@ bool SqliteClient::Open() {
 // The local database is the only services platform there is: nothing to switch to.
 void SqliteClient::Activate() {}
 
-void SqliteClient::Authenticate(std::function<void(bool)> done) {
-  const bool signed_in = Open();
-  engine_.Post([done = std::move(done), signed_in] { done(signed_in); });
+void SqliteClient::Authenticate(engine::Reply<bool> done) {
+  engine_.Post(done, Open());
 }
 
 void SqliteClient::LoadScores(const ScoreQuery& query,
-                              std::function<void(std::vector<ScoreEntry>)> done) {
+                              engine::Reply<std::vector<ScoreEntry>> done) {
   std::vector<ScoreEntry> page;
   if (Open()) {
     Statement select = Prepare(db_,
@@ -129,11 +129,11 @@ void SqliteClient::LoadScores(const ScoreQuery& query,
       page.clear();
     }
   }
-  engine_.Post([done = std::move(done), page = std::move(page)] { done(page); });
+  engine_.Post(done, std::move(page));
 }
 
 void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
-                             std::function<void(std::vector<PlayerProfile>)> done) {
+                             engine::Reply<std::vector<PlayerProfile>> done) {
   std::vector<PlayerProfile> profiles;
   if (Open()) {
     Statement select = Prepare(db_, "SELECT user_name FROM players WHERE id = ?1");
@@ -147,11 +147,11 @@ void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
       }
     }
   }
-  engine_.Post([done = std::move(done), profiles = std::move(profiles)] { done(profiles); });
+  engine_.Post(done, std::move(profiles));
 }
 
 void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboardId,
-                               std::function<void(bool)> done) {
+                               engine::Reply<bool> done) {
   bool accepted = false;
   if (Open()) {
     // A store leaderboard keeps each player's best score.
@@ -168,15 +168,17 @@ void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboar
     }
     if (!accepted) engine_.log().Error("leaderboard score not saved: " + Error());
   }
-  engine_.Post([done = std::move(done), accepted] { done(accepted); });
+  engine_.Post(done, accepted);
 }
 
 std::string FormatStandings(const std::vector<ScoreEntry>& page, const std::string& localPlayer) {
   if (page.empty()) return "No scores yet: finish a round to be the first.";
   std::string text;
   for (const ScoreEntry& entry : page) {
-    text += "#" + std::to_string(entry.rank) + "  " + entry.playerId + "  " +
-            std::to_string(entry.value) + (entry.playerId == localPlayer ? "  (you)" : "") + "\n";
+    text.append("#").append(std::to_string(entry.rank)).append("  ").append(entry.playerId);
+    text.append("  ").append(std::to_string(entry.value));
+    if (entry.playerId == localPlayer) text.append("  (you)");
+    text.append("\n");
   }
   return text;
 }
@@ -185,14 +187,12 @@ void SqliteClient::ShowLeaderboardUI(const std::string& leaderboardId) {
   // The desktop's services screen: the top ten of the local leaderboard.
   ScoreQuery query{leaderboardId};
   query.rows = 10;
-  LoadScores(query, [this](std::vector<ScoreEntry> page) {
-    const std::string text = FormatStandings(page, player_);
-    if (view_) {
-      view_("Leaderboard", text);
-    } else {
-      engine_.log().Info("leaderboard:\n" + text);
-    }
-  });
+  LoadScores(query, {life_.lifetime(), [this](std::vector<ScoreEntry> page) {
+                       const std::string text = FormatStandings(page, player_);
+                       if (!engine_.backend().ShowMessage("Leaderboard", text)) {
+                         engine_.log().Info("leaderboard:\n" + text);
+                       }
+                     }});
 }
 
 }  // namespace qlx::games

@@ -1,7 +1,7 @@
+// The desktop's game services: a local leaderboard in SQLite.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/engine/engine.hpp"
@@ -22,20 +22,15 @@ class SqliteClient final : public Client {
   SqliteClient& operator=(const SqliteClient&) = delete;
 
   void Activate() override;
-  void Authenticate(std::function<void(bool)> done) override;
-  void LoadScores(const ScoreQuery& query,
-                  std::function<void(std::vector<ScoreEntry>)> done) override;
+  void Authenticate(engine::Reply<bool> done) override;
+  void LoadScores(const ScoreQuery& query, engine::Reply<std::vector<ScoreEntry>> done) override;
   void LoadUsers(std::vector<std::string> playerIds,
-                 std::function<void(std::vector<PlayerProfile>)> done) override;
+                 engine::Reply<std::vector<PlayerProfile>> done) override;
   void ReportScore(std::int64_t score, const std::string& leaderboardId,
-                   std::function<void(bool)> done) override;
+                   engine::Reply<bool> done) override;
   void ShowLeaderboardUI(const std::string& leaderboardId) override;
 
   const std::string& playerId() const { return player_; }
-
-  // How the standings are shown: a dialog in the window; without one they go to the log.
-  using StandingsView = std::function<void(const std::string& title, const std::string& text)>;
-  void SetStandingsView(StandingsView view) { view_ = std::move(view); }
 
  private:
   // Opens the database and creates the schema on first use; logs and returns false on failure.
@@ -47,7 +42,7 @@ class SqliteClient final : public Client {
   std::filesystem::path path_;
   std::string player_;
   sqlite3* db_ = nullptr;
-  StandingsView view_;
+  engine::LifetimeSource life_;  // owns the answers the client asks of itself
 };
 
 // The standings as lines of text: "#1  name  score", the local player marked.

@@ -1,19 +1,29 @@
+// The headless back end.
 #include "platform/headless/headless_backend.hpp"
 
 #include <algorithm>
+#include <thread>
 
+#include "platform/desktop/desktop_services.hpp"
 #include "platform/engine/scene_object.hpp"
 #include "platform/engine/widgets.hpp"
 
 namespace qlx::headless {
 
-void HeadlessBackend::PollInput(engine::Input& input) {
-  for (engine::KeyCode key : queued_)
-    input.PressKey(key);
-  queued_.clear();
-  for (engine::CanvasPoint at : queued_taps_)
-    input.Tap(at);
-  queued_taps_.clear();
+HeadlessBackend::HeadlessBackend(std::filesystem::path assetRoot)
+    : asset_root_(std::move(assetRoot)) {}
+
+engine::Micros HeadlessBackend::Now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
+void HeadlessBackend::WaitForInput(std::optional<engine::Micros> deadline) {
+  // No input ever comes: sleep until the deadline, or a second.
+  const engine::Micros now = Now();
+  const engine::Micros until = std::min(deadline.value_or(now + 1'000'000), now + 1'000'000);
+  if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
 }
 
 void HeadlessBackend::Draw(engine::SceneObject&) {
@@ -30,7 +40,29 @@ void HeadlessBackend::StopSound(const engine::AudioSource& source) {
   std::erase(playing_, source.gameObject().name());
 }
 
-// No browser here: the application keeps every address for the automation dump.
-void HeadlessBackend::OpenURL(const std::string&) {}
+bool HeadlessBackend::SetClipboardText(const std::string& text) {
+  clipboard_ = text;
+  return true;
+}
+
+std::filesystem::path HeadlessBackend::DataFolder() {
+  return desktop::DefaultDataDir();
+}
+
+engine::SystemLanguage HeadlessBackend::Language() {
+  return desktop::SystemLanguageFromEnvironment();
+}
+
+bool HeadlessBackend::NetworkReachable() {
+  return desktop::NetworkInterfaceUp();
+}
+
+std::optional<std::string> HeadlessBackend::ReadAsset(const std::string& path, std::size_t limit) {
+  return desktop::ReadAssetFile(asset_root_, path, limit);
+}
+
+std::vector<std::string> HeadlessBackend::ListAssets(const std::string& folder) {
+  return desktop::ListAssetFolder(asset_root_, folder);
+}
 
 }  // namespace qlx::headless

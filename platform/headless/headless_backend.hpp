@@ -1,43 +1,61 @@
+// The back end without window or sound: the reference implementation of the platform contract.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/engine/backend.hpp"
-#include "platform/engine/input.hpp"
 
 namespace qlx::headless {
 
-// The back end without window or sound. Time moves only when the caller advances it, and keys
-// go down when the caller says, so that a run is the same every time. It is also the reference
-// for what every back end provides.
+// The back end without window or sound, for tests, scripted play and benchmarks. It implements
+// the whole platform contract and is the reference for what every back end provides: a new
+// back end starts from a copy of this one. Its clock is the real one; wrap it in a
+// ScriptedBackend to move time and press keys by hand.
 class HeadlessBackend final : public engine::Backend {
  public:
-  engine::Micros Now() override { return now_; }
+  explicit HeadlessBackend(std::filesystem::path assetRoot);
+
+  engine::Micros Now() override;
+  void WaitForInput(std::optional<engine::Micros> deadline) override;
+  bool QuitRequested() const override { return false; }  // nobody can close it
+
   ScreenSize Screen() const override { return screen_; }
   void SetScreen(int width, int height) { screen_ = {width, height}; }
-  void PollInput(engine::Input& input) override;
+  void PollInput(engine::Input&) override {}  // no player here
   void Draw(engine::SceneObject& root) override;
+  std::string SaveScreenshot(engine::SceneObject&, const std::filesystem::path&) override {
+    return "shot needs the window: run without --headless";
+  }
+
   void PlaySound(const engine::AudioSource& source) override;
   void StopSound(const engine::AudioSource& source) override;
-  void OpenURL(const std::string& url) override;
 
-  void Advance(engine::Micros micros) { now_ += micros; }
-  // The key goes down in the next frame.
-  void QueueKey(engine::KeyCode key) { queued_.push_back(key); }
-  // A tap at this canvas point in the next frame, as a finger or mouse would give it.
-  void QueueTap(engine::CanvasPoint at) { queued_taps_.push_back(at); }
+  // No browser here: the application keeps every address for the automation dump.
+  void OpenURL(const std::string&) override {}
+  // A clipboard of its own, which tests read.
+  bool SetClipboardText(const std::string& text) override;
+  bool ShowMessage(const std::string&, const std::string&) override { return false; }
+
+  std::filesystem::path DataFolder() override;
+  engine::SystemLanguage Language() override;
+  bool NetworkReachable() override;
+  std::optional<std::string> ReadAsset(const std::string& path, std::size_t limit) override;
+  std::vector<std::string> ListAssets(const std::string& folder) override;
 
   int framesDrawn() const { return frames_drawn_; }
   // Clips playing now, by object name; a started clip counts as playing until stopped.
   const std::vector<std::string>& playing() const { return playing_; }
+  const std::string& clipboard() const { return clipboard_; }
 
  private:
-  engine::Micros now_ = 0;
+  std::filesystem::path asset_root_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   ScreenSize screen_{1280, 720};
-  std::vector<engine::KeyCode> queued_;
-  std::vector<engine::CanvasPoint> queued_taps_;
   std::vector<std::string> playing_;
+  std::string clipboard_;
   int frames_drawn_ = 0;
 };
 

@@ -1,3 +1,4 @@
+// The SDL2 back end: window, renderer, text, pictures, sound, input and the desktop services.
 #include "platform/sdl/sdl_backend.hpp"
 
 #include <SDL.h>
@@ -10,6 +11,9 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/desktop/desktop_services.hpp"
+#include "platform/engine/drawn.hpp"
+#include "platform/engine/input.hpp"
 #include "platform/engine/layout.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/widgets.hpp"
@@ -77,10 +81,6 @@ std::string StripColorTags(const std::string& text, engine::Color& color) {
   return plain;
 }
 
-void Combine(std::size_t& seed, std::size_t value) {
-  seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
 }  // namespace
 
 void SdlBackend::AttachLog(engine::Log& log) {
@@ -142,6 +142,11 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
   } else {
     Info(std::string("no sound device, the game runs silent: ") + Mix_GetError());
   }
+  if (auto font = ReadAsset("Fonts/DejaVuSans.ttf", std::string::npos)) {
+    font_bytes_ = std::move(*font);
+  } else {
+    Error("the font Fonts/DejaVuSans.ttf is missing from " + options.assetRoot.string());
+  }
   start_ticks_ = SDL_GetTicks64();
 }
 
@@ -172,16 +177,12 @@ engine::Backend::ScreenSize SdlBackend::Screen() const {
 }
 
 engine::Micros SdlBackend::Now() {
-  if (options_.scriptedClock) return scripted_now_;
   const auto now = static_cast<engine::Micros>((SDL_GetTicks64() - start_ticks_) * 1000);
   last_now_ = std::max(last_now_, now);
   return last_now_;
 }
 
 void SdlBackend::PollInput(engine::Input& input) {
-  for (engine::KeyCode key : queued_keys_)
-    input.PressKey(key);
-  queued_keys_.clear();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
@@ -223,39 +224,18 @@ void SdlBackend::PollInput(engine::Input& input) {
   }
 }
 
-void SdlBackend::WaitForEvents(int timeout_ms) {
-  SDL_WaitEventTimeout(nullptr, timeout_ms);
-}
-
-std::size_t SdlBackend::Signature(engine::SceneObject& root) const {
-  std::size_t seed = 0;
-  root.ForEachDepthFirst([&](engine::SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
-    Combine(seed, std::hash<const void*>{}(&object));
-    engine::CanvasRect rect;
-    if (engine::CanvasRectOf(object, rect)) {
-      Combine(seed, std::hash<float>{}(rect.x + 7 * rect.y + 13 * rect.width + 17 * rect.height));
-    }
-    if (const auto* image = object.GetComponent<engine::Image>()) {
-      Combine(seed, Pack(image->color));
-      Combine(seed, std::hash<const void*>{}(image->sprite.get()));
-    }
-    if (const auto* text = object.GetComponent<engine::Text>()) {
-      Combine(seed, std::hash<std::string>{}(text->text));
-      Combine(seed, Pack(text->color));
-    }
-    if (const auto* camera = object.GetComponent<engine::Camera>()) {
-      const engine::Rect& v = camera->rect;
-      Combine(seed, std::hash<float>{}(v.x + 3 * v.y + 5 * v.width + 7 * v.height));
-    }
-  });
-  return seed;
+void SdlBackend::WaitForInput(std::optional<engine::Micros> deadline) {
+  const engine::Micros now = Now();
+  const engine::Micros wait =
+      std::clamp<engine::Micros>(deadline.value_or(now + 1'000'000) - now, 0, 1'000'000);
+  const int timeout_ms = static_cast<int>((wait + 999) / 1000);
+  if (timeout_ms > 0) SDL_WaitEventTimeout(nullptr, timeout_ms);
 }
 
 void SdlBackend::Draw(engine::SceneObject& root) {
-  const std::size_t signature = Signature(root);
-  if (!dirty_ && signature == last_signature_) return;  // nothing changed: nothing to draw
-  last_signature_ = signature;
+  // Every drawn field moves the version: an unchanged scene is not drawn again.
+  if (!dirty_ && engine::DrawVersion() == drawn_version_) return;
+  drawn_version_ = engine::DrawVersion();
   dirty_ = false;
   DrawScene(root);
   SDL_RenderPresent(renderer_);
@@ -280,11 +260,11 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
   });
   for (const engine::Camera* camera : cameras) {
     // Viewports count from the lower-left corner; SDL's from the top.
-    const SDL_Rect viewport{
-        static_cast<int>(std::lround(camera->rect.x * sw)),
-        static_cast<int>(std::lround((1 - camera->rect.y - camera->rect.height) * sh)),
-        static_cast<int>(std::lround(camera->rect.width * sw)),
-        static_cast<int>(std::lround(camera->rect.height * sh))};
+    const engine::Rect& r = camera->rect;
+    const SDL_Rect viewport{static_cast<int>(std::lround(r.x * sw)),
+                            static_cast<int>(std::lround((1 - r.y - r.height) * sh)),
+                            static_cast<int>(std::lround(r.width * sw)),
+                            static_cast<int>(std::lround(r.height * sh))};
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetScale(renderer_, 1, 1);
     const engine::Color& c = camera->backgroundColor;
@@ -331,33 +311,38 @@ void SdlBackend::DrawCanvas(engine::SceneObject& root) {
   });
 }
 
-SDL_Texture* SdlBackend::PictureTexture(const std::filesystem::path& file) {
-  const auto found = pictures_.find(file.string());
+SDL_Texture* SdlBackend::PictureTexture(const std::string& asset) {
+  const auto found = pictures_.find(asset);
   if (found != pictures_.end()) return found->second;
-  SDL_Texture* texture = IMG_LoadTexture(renderer_, file.c_str());
-  if (texture == nullptr) Error("cannot load the picture " + file.string() + ": " + IMG_GetError());
-  pictures_[file.string()] = texture;
+  SDL_Texture* texture = nullptr;
+  if (const auto bytes = ReadAsset(asset, std::string::npos)) {
+    SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    texture = IMG_LoadTexture_RW(renderer_, in, 1);
+  }
+  if (texture == nullptr) Error("cannot load the picture " + asset + ": " + IMG_GetError());
+  pictures_[asset] = texture;
   return texture;
 }
 
 void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w, float h) {
   const engine::Color& c = image.color;
-  if (!image.sprite) {
+  const engine::PictureRef& sprite = image.sprite;
+  if (!sprite) {
     SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     const SDL_FRect rect{x, y, w, h};
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
-  SDL_Texture* texture = PictureTexture(image.sprite->path);
+  SDL_Texture* texture = PictureTexture(sprite->asset);
   if (texture == nullptr) return;
   SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(texture, Byte(c.a));
   SDL_FRect rect{x, y, w, h};
-  if (image.preserveAspect && image.sprite->width > 0 && image.sprite->height > 0) {
-    const float scale = std::min(w / static_cast<float>(image.sprite->width),
-                                 h / static_cast<float>(image.sprite->height));
-    rect.w = static_cast<float>(image.sprite->width) * scale;
-    rect.h = static_cast<float>(image.sprite->height) * scale;
+  if (image.preserveAspect && sprite->width > 0 && sprite->height > 0) {
+    const float scale =
+        std::min(w / static_cast<float>(sprite->width), h / static_cast<float>(sprite->height));
+    rect.w = static_cast<float>(sprite->width) * scale;
+    rect.h = static_cast<float>(sprite->height) * scale;
     rect.x = x + (w - rect.w) / 2;
     rect.y = y + (h - rect.h) / 2;
   }
@@ -367,9 +352,13 @@ void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w
 TTF_Font* SdlBackend::Font(int size, bool bold) {
   const auto key = std::pair{size, bold};
   if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-  TTF_Font* font = TTF_OpenFont(options_.fontFile.c_str(), size);
+  TTF_Font* font = nullptr;
+  if (!font_bytes_.empty()) {
+    SDL_RWops* in = SDL_RWFromConstMem(font_bytes_.data(), static_cast<int>(font_bytes_.size()));
+    font = TTF_OpenFontRW(in, 1, size);
+  }
   if (font == nullptr) {
-    Error("cannot open the font " + options_.fontFile.string() + ": " + TTF_GetError());
+    Error("cannot open the font Fonts/DejaVuSans.ttf: " + std::string(TTF_GetError()));
   } else if (bold) {
     TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   }
@@ -379,20 +368,21 @@ TTF_Font* SdlBackend::Font(int size, bool bold) {
 
 void SdlBackend::DrawText(const engine::Text& label, float x, float y, float w, float h) {
   engine::Color color = label.color;
-  const std::string text = StripColorTags(label.text, color);
+  const std::string text = StripColorTags(label.text.get(), color);
   if (text.empty()) return;
-  const int size = std::max(6, static_cast<int>(std::lround(label.fontSize)));
+  const int size = std::max(6, static_cast<int>(std::lround(label.fontSize.get())));
   const int wrap = std::max(1, static_cast<int>(w));
-  const int align = static_cast<int>(label.alignment);
+  const engine::TextAlign alignment = label.alignment;
+  const int align = static_cast<int>(alignment);
   const TextKey key{text, size, label.bold, Pack(color), wrap, align};
   auto found = texts_.find(key);
   if (found == texts_.end()) {
     TTF_Font* font = Font(size, label.bold);
     if (font == nullptr) return;
-    TTF_SetFontWrappedAlign(
-        font, label.alignment == engine::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-              : label.alignment == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                            : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(font, alignment == engine::TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                  : alignment == engine::TextAlign::Right
+                                      ? TTF_WRAPPED_ALIGN_RIGHT
+                                      : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
         font, text.c_str(), SDL_Color{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
         static_cast<Uint32>(wrap));
@@ -414,12 +404,14 @@ void SdlBackend::DrawText(const engine::Text& label, float x, float y, float w, 
 
 void SdlBackend::PlaySound(const engine::AudioSource& source) {
   if (!audio_ || !source.clip) return;
-  const std::string path = source.clip->path.string();
-  Mix_Chunk*& chunk = chunks_[path];
+  const std::string& asset = source.clip->asset;
+  Mix_Chunk*& chunk = chunks_[asset];
   if (chunk == nullptr) {
-    chunk = Mix_LoadWAV(path.c_str());
+    if (const auto bytes = ReadAsset(asset, std::string::npos)) {
+      chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    }
     if (chunk == nullptr) {
-      Error("cannot load the sound " + path + ": " + Mix_GetError());
+      Error("cannot load the sound " + asset + ": " + Mix_GetError());
       return;
     }
   }
@@ -434,7 +426,7 @@ void SdlBackend::StopSound(const engine::AudioSource& source) {
   const auto found = channels_.find(&source);
   if (found == channels_.end()) return;
   if (audio_ && source.clip && Mix_Playing(found->second) != 0 &&
-      Mix_GetChunk(found->second) == chunks_[source.clip->path.string()]) {
+      Mix_GetChunk(found->second) == chunks_[source.clip->asset]) {
     Mix_HaltChannel(found->second);
   }
   channels_.erase(found);
@@ -445,19 +437,18 @@ void SdlBackend::OpenURL(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0) Error("cannot open " + url + ": " + SDL_GetError());
 }
 
-void SdlBackend::ShowMessage(const std::string& title, const std::string& text) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) !=
-      0) {
-    Info(title + ":\n" + text);
-  }
-  dirty_ = true;
+bool SdlBackend::ShowMessage(const std::string& title, const std::string& text) {
+  dirty_ = true;  // the dialog covered the window
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                  window_) == 0;
 }
 
 bool SdlBackend::SetClipboardText(const std::string& text) {
   return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
-std::string SdlBackend::SaveShot(engine::SceneObject& root, const std::filesystem::path& file) {
+std::string SdlBackend::SaveScreenshot(engine::SceneObject& root,
+                                       const std::filesystem::path& file) {
   DrawScene(root);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -473,7 +464,54 @@ std::string SdlBackend::SaveShot(engine::SceneObject& root, const std::filesyste
   }
   SDL_FreeSurface(surface);
   SDL_RenderPresent(renderer_);
+  drawn_version_ = engine::DrawVersion();
   return error;
+}
+
+std::filesystem::path SdlBackend::DataFolder() {
+  char* path = SDL_GetPrefPath("QLX", "lumo-quiz");
+  if (path == nullptr) return desktop::DefaultDataDir();
+  std::filesystem::path folder = path;
+  SDL_free(path);
+  return folder;
+}
+
+engine::SystemLanguage SdlBackend::Language() {
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  // Without a locale (LANG=C, say) SDL gives none: English, as on any other language.
+  engine::SystemLanguage language = engine::SystemLanguage::English;
+  if (locales != nullptr && locales[0].language != nullptr) {
+    const std::string first = locales[0].language;
+    language = first == "tr"   ? engine::SystemLanguage::Turkish
+               : first == "en" ? engine::SystemLanguage::English
+                               : engine::SystemLanguage::Other;
+  }
+  SDL_free(locales);
+  return language;
+}
+
+bool SdlBackend::NetworkReachable() {
+  return desktop::NetworkInterfaceUp();
+}
+
+std::optional<std::string> SdlBackend::ReadAsset(const std::string& path, std::size_t limit) {
+  // Through SDL's files, which on a phone read the package's assets.
+  SDL_RWops* in = SDL_RWFromFile((options_.assetRoot / path).c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[16384];
+  std::size_t n = 0;
+  while (bytes.size() < limit && (n = SDL_RWread(in, buffer, 1, sizeof buffer)) > 0) {
+    bytes.append(buffer, n);
+  }
+  SDL_RWclose(in);
+  if (bytes.size() > limit) bytes.resize(limit);
+  return bytes;
+}
+
+std::vector<std::string> SdlBackend::ListAssets(const std::string& folder) {
+  // SDL cannot list a package's folders; an Android back end asks its asset manager.
+  return desktop::ListAssetFolder(options_.assetRoot, folder);
 }
 
 }  // namespace qlx::sdl

@@ -1,9 +1,11 @@
+// The SDL2 back end: the real window, text, pictures, sound and the desktop services.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -35,9 +37,8 @@ struct WindowOptions {
   // window's shape differs.
   int canvasWidth = 1280;
   int canvasHeight = 720;
-  std::filesystem::path fontFile;
-  // Time moves only when the caller says (scripts, screenshots), as in the headless back end.
-  bool scriptedClock = false;
+  // The shipped data (fonts, pictures, sounds) as files.
+  std::filesystem::path assetRoot;
   // The software renderer: the same pixels on every machine.
   bool softwareRenderer = false;
 };
@@ -53,25 +54,22 @@ class SdlBackend final : public engine::Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   engine::Micros Now() override;
+  void WaitForInput(std::optional<engine::Micros> deadline) override;
+  bool QuitRequested() const override { return close_requested_; }
   ScreenSize Screen() const override;
   void PollInput(engine::Input& input) override;
   void Draw(engine::SceneObject& root) override;
+  std::string SaveScreenshot(engine::SceneObject& root, const std::filesystem::path& file) override;
   void PlaySound(const engine::AudioSource& source) override;
   void StopSound(const engine::AudioSource& source) override;
   void OpenURL(const std::string& url) override;
-
-  // The player closed the window.
-  bool closeRequested() const { return close_requested_; }
-  // Sleeps until an event arrives or `timeout_ms` has passed.
-  void WaitForEvents(int timeout_ms);
-  // For scripted runs: time moves on by `micros`; a queued back key goes down next frame.
-  void Advance(engine::Micros micros) { scripted_now_ += micros; }
-  void QueueKey(engine::KeyCode key) { queued_keys_.push_back(key); }
-  bool SetClipboardText(const std::string& text);
-  // A small modal dialog over the window (it holds the frame loop until it is closed).
-  void ShowMessage(const std::string& title, const std::string& text);
-  // Draws the scene and writes it to a PNG file; an error message, empty on success.
-  std::string SaveShot(engine::SceneObject& root, const std::filesystem::path& file);
+  bool SetClipboardText(const std::string& text) override;
+  bool ShowMessage(const std::string& title, const std::string& text) override;
+  std::filesystem::path DataFolder() override;
+  engine::SystemLanguage Language() override;
+  bool NetworkReachable() override;
+  std::optional<std::string> ReadAsset(const std::string& path, std::size_t limit) override;
+  std::vector<std::string> ListAssets(const std::string& folder) override;
 
   int framesPresented() const { return frames_presented_; }
   // Where the back end's messages go from now on (those written before are passed on).
@@ -100,9 +98,8 @@ class SdlBackend final : public engine::Backend {
   void DrawImage(const engine::Image& image, float x, float y, float w, float h);
   void DrawText(const engine::Text& text, float x, float y, float w, float h);
   void DrawCanvas(engine::SceneObject& root);
-  SDL_Texture* PictureTexture(const std::filesystem::path& file);
+  SDL_Texture* PictureTexture(const std::string& asset);
   TTF_Font* Font(int size, bool bold);
-  std::size_t Signature(engine::SceneObject& root) const;
 
   void Info(const std::string& message);
   void Error(const std::string& message);
@@ -117,12 +114,11 @@ class SdlBackend final : public engine::Backend {
   bool dirty_ = true;
   // Where the canvas was last drawn, in output pixels: taps are mapped back through it.
   float canvas_x_ = 0, canvas_y_ = 0, canvas_w_ = 1, canvas_h_ = 1;
-  std::size_t last_signature_ = 0;
+  std::uint64_t drawn_version_ = 0;
   std::uint64_t start_ticks_ = 0;
-  engine::Micros scripted_now_ = 0;
   engine::Micros last_now_ = 0;
-  std::vector<engine::KeyCode> queued_keys_;
   int frames_presented_ = 0;
+  std::string font_bytes_;  // TTF_OpenFontRW reads from it while the fonts are open
   std::unordered_map<std::string, SDL_Texture*> pictures_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<TextKey, RenderedText> texts_;

@@ -1,3 +1,4 @@
+// The automation interface as a program drives it: dumps, time, bad scripts, the pipe.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>

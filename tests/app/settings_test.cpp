@@ -1,3 +1,4 @@
+// The settings files: order, overrides, and errors named by file, line and key.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>

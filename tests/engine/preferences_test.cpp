@@ -1,3 +1,4 @@
+// The preference store: atomic saves, corrupt files, kills in the middle of a write.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/engine/atomic_file.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/preferences.hpp"
 #include "platform/engine/text_file.hpp"

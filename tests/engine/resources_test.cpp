@@ -1,12 +1,15 @@
+// UTF-8 decoding and the shipped data: texts, pictures in order, clip lengths.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/engine/resources.hpp"
 #include "platform/engine/text_file.hpp"
+#include "platform/headless/headless_backend.hpp"
 
 namespace qlx::engine {
 namespace {
@@ -55,7 +58,13 @@ class ResourcesTest : public ::testing::Test {
     }
     std::ofstream(root_ / "Images" / "QImages" / name, std::ios::binary) << header;
   }
+  // The shipped data under root_, read as the game reads it: through a back end.
+  Resources Assets() {
+    backend_ = std::make_unique<headless::HeadlessBackend>(root_);
+    return Resources(*backend_);
+  }
   std::filesystem::path root_;
+  std::unique_ptr<headless::HeadlessBackend> backend_;
 };
 
 TEST_F(ResourcesTest, PicturesComeInFileNameOrder) {
@@ -63,20 +72,21 @@ TEST_F(ResourcesTest, PicturesComeInFileNameOrder) {
   WritePng("02_key_e.png", 480, 360);
   WritePng("00_key_c.png", 200, 100);
   std::ofstream(root_ / "Images" / "QImages" / "notes.txt") << "not a picture";
-  const auto pictures = Resources(root_).LoadPictures("Images/QImages");
+  const auto pictures = Assets().LoadPictures("Images/QImages");
   ASSERT_EQ(pictures.size(), 3u);
   EXPECT_EQ(pictures[0]->name, "00_key_c");
   EXPECT_EQ(pictures[0]->width, 200);
   EXPECT_EQ(pictures[0]->height, 100);
   EXPECT_EQ(pictures[1]->name, "02_key_e");
   EXPECT_EQ(pictures[2]->name, "10_eighth");
-  EXPECT_TRUE(Resources(root_).LoadPictures("Images/Missing").empty());
+  EXPECT_TRUE(Assets().LoadPictures("Images/Missing").empty());
 }
 
 TEST_F(ResourcesTest, TextResourcesByPathWithoutExtension) {
   std::ofstream(root_ / "Data" / "qlxdata.txt", std::ios::binary) << "\xEF\xBB\xBFQ * S";
-  EXPECT_EQ(Resources(root_).LoadText("Data/qlxdata"), "Q * S");
-  EXPECT_EQ(Resources(root_).LoadText("Data/missing"), std::nullopt);
+  EXPECT_EQ(Assets().LoadTextBytes("Data/qlxdata"), "\xEF\xBB\xBFQ * S");
+  EXPECT_EQ(DecodeUtf8(*Assets().LoadTextBytes("Data/qlxdata")), "Q * S");
+  EXPECT_EQ(Assets().LoadTextBytes("Data/missing"), std::nullopt);
 }
 
 TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
@@ -104,10 +114,10 @@ TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
   wav += std::string(4410, '\0');
   std::filesystem::create_directories(root_ / "Audio");
   std::ofstream(root_ / "Audio" / "click.wav", std::ios::binary) << wav;
-  const AudioClipRef clip = Resources(root_).LoadClip("Audio/click");
+  const AudioClipRef clip = Assets().LoadClip("Audio/click");
   ASSERT_NE(clip, nullptr);
-  EXPECT_NEAR(clip->length_seconds, 0.1f, 1e-6);
-  EXPECT_EQ(Resources(root_).LoadClip("Audio/missing"), nullptr);
+  EXPECT_EQ(clip->length, std::chrono::microseconds(100'000));
+  EXPECT_EQ(Assets().LoadClip("Audio/missing"), nullptr);
 }
 
 }  // namespace

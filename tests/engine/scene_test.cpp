@@ -1,5 +1,7 @@
+// Scene objects and components: start order, activity, lookups, taps, sounds, posts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,7 +91,7 @@ TEST_F(SceneTest, ATapReachesOnlyAShownInteractableButton) {
   SceneObject& screen = scene.engine.root().AddChild("Screen");
   auto& button = screen.AddChild("AButton").AddComponent<Button>();
   int presses = 0;
-  button.onClick.AddListener([&] { ++presses; });
+  const Connection counting = button.onClick.AddListener([&] { ++presses; });
   scene.engine.StartScene();
 
   struct Case {
@@ -112,18 +114,34 @@ TEST_F(SceneTest, ATapReachesOnlyAShownInteractableButton) {
 TEST_F(SceneTest, AudioSourcesRecordWhatStarted) {
   SceneObject& menu = scene.engine.root().AddChild("MainMenuScene");
   auto& music = menu.AddChild("MenuMusic").AddComponent<AudioSource>();
-  music.clip = std::make_shared<const AudioClip>(AudioClip{"menu", "menu.wav", 12.0f});
+  music.clip =
+      std::make_shared<const AudioClip>(AudioClip{"menu", "menu.wav", std::chrono::seconds(12)});
   music.playOnAwake = true;
   auto& silent = menu.AddChild("Silent").AddComponent<AudioSource>();
   scene.engine.StartScene();
   EXPECT_EQ(scene.engine.TakeSoundsStarted(), (std::vector<std::string>{"MenuMusic"}));
-  EXPECT_EQ(scene.backend.playing(), (std::vector<std::string>{"MenuMusic"}));
+  EXPECT_EQ(scene.headless.playing(), (std::vector<std::string>{"MenuMusic"}));
 
   menu.SetActive(false);
-  EXPECT_TRUE(scene.backend.playing().empty());
+  EXPECT_TRUE(scene.headless.playing().empty());
   silent.Play();  // no clip: logged, nothing recorded
   EXPECT_TRUE(scene.engine.TakeSoundsStarted().empty());
   EXPECT_EQ(scene.errors.size(), 1u);
+}
+
+TEST_F(SceneTest, APostedAnswerIsDroppedWhenItsOwnerHasGone) {
+  SceneObject& holder = scene.engine.root().AddChild("Holder");
+  auto& asker = holder.AddComponent<Noting>("asker");
+  int answered = 0;
+  scene.engine.Post(asker.lifetime(), [&answered] { ++answered; });
+  scene.engine.Post(asker.lifetime(), [&answered] { ++answered; });
+  EXPECT_EQ(answered, 0) << "never inside the call";
+  scene.Frame(16'666);
+  EXPECT_EQ(answered, 2);
+  scene.engine.Post(asker.lifetime(), [&answered] { ++answered; });
+  scene.engine.root().DestroyChild(holder);
+  scene.Frame(16'666);
+  EXPECT_EQ(answered, 2);
 }
 
 TEST(RandomTest, SameSeedSameDrawsAndAlwaysInRange) {
@@ -189,7 +207,7 @@ TEST(LayoutTest, ATapReachesTheTopmostPictureOrButtonUnderIt) {
   // Through the frame: a tap from the back end presses the button.
   overlay.SetActive(false);
   int presses = 0;
-  button.onClick.AddListener([&] { ++presses; });
+  const Connection counting = button.onClick.AddListener([&] { ++presses; });
   scene.engine.StartScene();
   scene.backend.QueueTap({-200, -100});
   EXPECT_EQ(presses, 0) << "the tap arrives with the next frame";

@@ -1,3 +1,4 @@
+// The local leaderboard on a real SQLite file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -35,18 +36,20 @@ class SqliteClientTest : public ::testing::Test {
     SqliteClient client(scene.engine, Database(), player);
     Run run;
     client.Activate();
-    client.Authenticate([&](bool ok) { run.signedIn = ok; });
-    client.ReportScore(score, "board", [&](bool ok) { run.accepted = ok; });
+    client.Authenticate({{}, [&](bool ok) { run.signedIn = ok; }});
+    client.ReportScore(score, "board", {{}, [&](bool ok) { run.accepted = ok; }});
     EXPECT_FALSE(run.signedIn) << "answers come in a later frame";
     scene.Frame(16'666);
-    client.LoadScores({"board"}, [&](std::vector<ScoreEntry> page) {
-      run.page = page;
-      std::vector<std::string> ids;
-      for (const auto& e : page)
-        ids.push_back(e.playerId);
-      ids.push_back("nobody");
-      client.LoadUsers(ids, [&](std::vector<PlayerProfile> p) { run.profiles = p; });
-    });
+    client.LoadScores(
+        {"board"},
+        {{}, [&](std::vector<ScoreEntry> page) {
+           run.page = page;
+           std::vector<std::string> ids;
+           for (const auto& e : page)
+             ids.push_back(e.playerId);
+           ids.push_back("nobody");
+           client.LoadUsers(ids, {{}, [&](std::vector<PlayerProfile> p) { run.profiles = p; }});
+         }});
     scene.Frame(16'666);
     scene.Frame(16'666);
     errors_ = scene.errors;
@@ -104,17 +107,17 @@ TEST(StandingsTest, TheServicesScreenShowsTheTopTenWithThePlayerMarked) {
   const fs::path db = fs::temp_directory_path() / ("qlx-standings-" + std::to_string(::getpid()));
   fs::remove(db);
   testing::HeadlessScene scene;
-  std::string shown;
   {
+    // Scripted, nobody could close a dialog: the standings go to the log.
     SqliteClient client(scene.engine, db, "ayse");
-    client.SetStandingsView([&](const std::string&, const std::string& text) { shown = text; });
     client.ShowLeaderboardUI("board");
     scene.Frame(16'666);
-    EXPECT_EQ(shown, "No scores yet: finish a round to be the first.");
-    client.ReportScore(75, "board", [](bool) {});
+    ASSERT_FALSE(scene.infos.empty());
+    EXPECT_EQ(scene.infos.back(), "leaderboard:\nNo scores yet: finish a round to be the first.");
+    client.ReportScore(75, "board", {{}, [](bool) {}});
     client.ShowLeaderboardUI("board");
     scene.Frame(16'666);
-    EXPECT_EQ(shown, "#1  ayse  75  (you)\n");
+    EXPECT_EQ(scene.infos.back(), "leaderboard:\n#1  ayse  75  (you)\n");
   }
   fs::remove(db);
   EXPECT_EQ(FormatStandings({{"mehmet", 300, 1}, {"ayse", 120, 2}}, "ayse"),

@@ -1,3 +1,4 @@
+// The built-in bank: its shape record by record, and its controller.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,7 +218,7 @@ TEST_F(BuiltinControllerTest, RecordsShowWithTheirPicturesAndTurkishFallbacks) {
 }
 
 TEST_F(BuiltinControllerTest, TooFewPicturesAreLoggedAndNothingIsReadOutsideTheList) {
-  testing::HeadlessScene scene;  // a resource folder without pictures
+  testing::HeadlessScene scene({}, "/nonexistent");  // shipped data without pictures
   auto& quiz = scene.engine.root().AddChild("GameManager").AddComponent<NewGecisScriptOld>();
   scene.engine.StartScene();
   EXPECT_EQ(NewGecisScriptOld::SoruSayisi, 239);
@@ -232,6 +233,8 @@ TEST_F(BuiltinControllerTest, ARoundPlaysToTheFinalScreen) {
   testing::GameScene game(testing::PlainTable(3), engine::SystemLanguage::English, true,
                           scene::Bank::Builtin);
   game.Start();
+  // The count label shows the bank of the controller the scene carries.
+  EXPECT_EQ(game.Label("QuestionCounterTxt").text, "Active Question Count = 239");
   NewGecisScriptOld* quiz = Controller(game);
   game.Press("MainButton");
   for (int q = 0; q < 15; ++q) {
@@ -246,7 +249,7 @@ TEST_F(BuiltinControllerTest, ARoundPlaysToTheFinalScreen) {
   EXPECT_TRUE(game.Shown("FinalScene"));
   EXPECT_EQ(skorScript::TotalScore(), 225);
   EXPECT_EQ(game.games->reported, (std::vector<std::int64_t>{225}));
-  EXPECT_NE(game.Label("finalTxt").text.find("\u2764You're a true QLX fan"), std::string::npos);
+  EXPECT_NE(game.Label("finalTxt").text->find("\u2764You're a true QLX fan"), std::string::npos);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The question record and the operations that write its answer and picture.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Rounds: the draw, the display, the reveal and the round's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +55,8 @@ TEST(RoundTest, TwoRoundsPostTheRunningTotal) {
   game.Press("FinalButton");
   game.PlayRound(3);
   EXPECT_EQ(game.games->reported, (std::vector<std::int64_t>{30, 75}));
-  EXPECT_NE(game.Label("finalTxt").text.find("Total Score : 75"), std::string::npos);
-  EXPECT_NE(game.Label("finalTxt").text.find("You've got 45 points"), std::string::npos);
+  EXPECT_NE(game.Label("finalTxt").text->find("Total Score : 75"), std::string::npos);
+  EXPECT_NE(game.Label("finalTxt").text->find("You've got 45 points"), std::string::npos);
 }
 
 TEST(RoundTest, TheRatingBands) {
@@ -73,15 +74,17 @@ TEST(RoundTest, TheRatingBands) {
                         Case{11, "Just a few little steps", "Gerçek bir fan olmana"},
                         Case{14, "Just a few little steps", "Gerçek bir fan olmana"},
                         Case{15, "\u2764You're a true QLX fan", "\u2764Sen gerçek bir QLX"}}) {
-    EXPECT_EQ(std::string(NewGecisScript::RatingMessage(c.right, false)).rfind(c.english_start, 0),
+    EXPECT_EQ(std::string(NewGecisScript::RatingMessage(c.right, Language::English))
+                  .rfind(c.english_start, 0),
               0u)
         << c.right;
-    EXPECT_EQ(std::string(NewGecisScript::RatingMessage(c.right, true)).rfind(c.turkish_start, 0),
+    EXPECT_EQ(std::string(NewGecisScript::RatingMessage(c.right, Language::Turkish))
+                  .rfind(c.turkish_start, 0),
               0u)
         << c.right;
   }
   // The heart stands first and, after a blank, just before the line break.
-  EXPECT_EQ(std::string(NewGecisScript::RatingMessage(15, false)),
+  EXPECT_EQ(std::string(NewGecisScript::RatingMessage(15, Language::English)),
             "\u2764You're a true QLX fan. Welcome to the L.U.M.O. \u2764\n");
 }
 
@@ -95,7 +98,7 @@ TEST(RoundTest, ATurkishRoundWithNoRightAnswer) {
   EXPECT_EQ(game.games->reported, (std::vector<std::int64_t>{0}));
   // Switching the language leaves the final text as it was written.
   game.Press("ENButton");
-  EXPECT_EQ(game.Label("finalTxt").text.rfind("Bu rauntta", 0), 0u);
+  EXPECT_EQ(game.Label("finalTxt").text->rfind("Bu rauntta", 0), 0u);
 }
 
 TEST(RoundTest, TheRevealColoursLocksAndMovesOnAfterOneSecond) {
@@ -279,8 +282,8 @@ TEST(RoundTest, ThePictureAndTheTwoTextLayouts) {
       EXPECT_EQ(sprite, nullptr);
     }
     const auto* rect = game.Find("SoruText")->GetComponent<engine::RectTransform>();
-    EXPECT_FLOAT_EQ(rect->localPosition.x, steps[i].text_x);
-    EXPECT_FLOAT_EQ(rect->sizeDelta.x,
+    EXPECT_FLOAT_EQ(rect->localPosition->x, steps[i].text_x);
+    EXPECT_FLOAT_EQ(rect->sizeDelta->x,
                     steps[i].text_x == beside ? kTextBesidePictureSize.x : kTextFullWidthSize.x);
   }
 }

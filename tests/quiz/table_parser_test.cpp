@@ -1,3 +1,4 @@
+// The table parser: its cases, its errors and their places.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Camera fitting: the worked values and a resized window.
 #include <gtest/gtest.h>
 
 #include "screens/camera_aspect.hpp"
@@ -14,7 +15,7 @@ struct Fitted {
   CameraAspect* fitting = nullptr;
 
   explicit Fitted(int width, int height, bool with_canvas = true) {
-    scene.backend.SetScreen(width, height);
+    scene.headless.SetScreen(width, height);
     bars = &scene.engine.root().AddChild("Background Camera").AddComponent<engine::Camera>();
     engine::SceneObject& camera = scene.engine.root().AddChild("Main Camera");
     main = &camera.AddComponent<engine::Camera>();
@@ -43,10 +44,10 @@ TEST(CameraAspectTest, TheWorkedValues) {
                         Case{854, 480, {0.00039f, 0, 0.9992193f, 1}, 1, true}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     Fitted f(c.w, c.h);
-    EXPECT_NEAR(f.main->rect.x, c.viewport.x, 1e-5);
-    EXPECT_NEAR(f.main->rect.y, c.viewport.y, 1e-6);
-    EXPECT_NEAR(f.main->rect.width, c.viewport.width, 1e-6);
-    EXPECT_NEAR(f.main->rect.height, c.viewport.height, 1e-6);
+    EXPECT_NEAR(f.main->rect->x, c.viewport.x, 1e-5);
+    EXPECT_NEAR(f.main->rect->y, c.viewport.y, 1e-6);
+    EXPECT_NEAR(f.main->rect->width, c.viewport.width, 1e-6);
+    EXPECT_NEAR(f.main->rect->height, c.viewport.height, 1e-6);
     EXPECT_EQ(f.canvas->matchWidthOrHeight, c.match);
     EXPECT_EQ(f.bars->gameObject().activeSelf(), c.bars);
   }
@@ -54,7 +55,7 @@ TEST(CameraAspectTest, TheWorkedValues) {
 
 TEST(CameraAspectTest, AnExactScreenLeavesTheScenesViewportAndNoCanvasesOnlyTheCameras) {
   testing::HeadlessScene scene;
-  scene.backend.SetScreen(1920, 1080);
+  scene.headless.SetScreen(1920, 1080);
   auto& camera = scene.engine.root().AddChild("Main Camera").AddComponent<engine::Camera>();
   camera.rect = {0.1f, 0.1f, 0.5f, 0.5f};
   auto& fitting = camera.gameObject().AddComponent<CameraAspect>();
@@ -64,16 +65,16 @@ TEST(CameraAspectTest, AnExactScreenLeavesTheScenesViewportAndNoCanvasesOnlyTheC
 
   Fitted f(1024, 768, /*with_canvas=*/false);
   EXPECT_EQ(f.canvas->matchWidthOrHeight, 0.5f) << "not in the list: untouched";
-  EXPECT_NEAR(f.main->rect.height, 0.75f, 1e-6);
+  EXPECT_NEAR(f.main->rect->height, 0.75f, 1e-6);
 }
 
 TEST(CameraAspectTest, AResizedWindowIsFittedAgain) {
   Fitted f(1024, 768);
-  f.scene.backend.SetScreen(2160, 1080);
+  f.scene.headless.SetScreen(2160, 1080);
   f.scene.Frame(16'666);
-  EXPECT_NEAR(f.main->rect.width, 0.8888889f, 1e-6);
+  EXPECT_NEAR(f.main->rect->width, 0.8888889f, 1e-6);
   EXPECT_EQ(f.canvas->matchWidthOrHeight, 1.0f);
-  f.scene.backend.SetScreen(1280, 720);
+  f.scene.headless.SetScreen(1280, 720);
   f.scene.Frame(16'666);
   EXPECT_EQ(f.main->rect, engine::Rect{}) << "the bars of the last fit are gone";
   EXPECT_FALSE(f.bars->gameObject().activeSelf());

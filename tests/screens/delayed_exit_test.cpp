@@ -1,4 +1,7 @@
+// The delayed exit: the click, then the quit.
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "screens/delayed_exit.hpp"
 #include "tests/support/game_scene.hpp"
@@ -12,8 +15,8 @@ TEST(DelayedExitTest, QuitsWhenTheClickHasPlayedAndASecondPressDoesNotDelayIt) {
   engine::SceneObject& object = scene.engine.root().AddChild("ExitManager");
   auto& exit = object.AddComponent<ExitScript>();
   exit.Clicker = &object.AddChild("Clicker").AddComponent<engine::AudioSource>();
-  exit.Clicker->clip =
-      std::make_shared<const engine::AudioClip>(engine::AudioClip{"click", "", 0.25f});
+  exit.Clicker->clip = std::make_shared<const engine::AudioClip>(
+      engine::AudioClip{"click", "", std::chrono::milliseconds(250)});
   scene.engine.StartScene();
 
   exit.Cik();

@@ -1,3 +1,4 @@
+// The localised labels and the build date.
 #include <gtest/gtest.h>
 
 #include "quiz/quiz_controller.hpp"
@@ -29,6 +30,7 @@ class LanguageScriptTest : public ::testing::Test {
     NewGecisScript::ResetStatics();
     engine::SceneObject& object = scene.engine.root().AddChild("LanguageManager");
     labels = &object.AddComponent<LanguageScript>(CodeVersion{1, 0, 7485, 30605});
+    labels->Controller = &object.AddComponent<NewGecisScript>();
     engine::Text** fields[] = {&labels->CurrentLang,     &labels->RateUs,
                                &labels->ShareText,       &labels->LanguagesTxt,
                                &labels->Begin,           &labels->ExitTxt,

@@ -1,3 +1,4 @@
+// The screen flow: menus, the pause overlay and the back key.
 #include <gtest/gtest.h>
 
 #include "tests/support/game_scene.hpp"
@@ -44,6 +45,21 @@ TEST(ScreenFlowTest, PauseOverTheQuestionScreenAndResume) {
   EXPECT_EQ(ShownScreens(game), Screens{"SoruScene"});
   EXPECT_EQ(game.Label("SoruText").text, question);
   EXPECT_EQ(game.Label("SoruNumarasi").text, "1.");
+}
+
+// A press is a tap through the same hit-test as the mouse: the pause shade covers the answers.
+TEST(ScreenFlowTest, ThePauseShadeKeepsPressesAwayFromTheQuestion) {
+  GameScene game(PlainTable(40));
+  game.Start();
+  game.Press("MainButton");
+  game.BackKey();
+  EXPECT_FALSE(game.Press("AButton"));
+  game.Wait(1.0);
+  EXPECT_EQ(game.Image("AButton").color, engine::kWhite) << "no reveal under the overlay";
+  EXPECT_FALSE(game.scene->engine.root().Find("AToggle")->GetComponent<engine::Toggle>()->isOn);
+  EXPECT_EQ(game.Label("SoruNumarasi").text, "1.");
+  ASSERT_TRUE(game.Press("ResumeButton"));
+  EXPECT_TRUE(game.Press("AButton"));
 }
 
 TEST(ScreenFlowTest, PausedOnTheQuestionScreenThenOnTheFinalScreenResumesToTheFinal) {

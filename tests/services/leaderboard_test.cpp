@@ -1,5 +1,7 @@
+// The leaderboard component: its status texts, its posts and its answers.
 #include <gtest/gtest.h>
 
+#include "services/leaderboard.hpp"
 #include "tests/support/game_scene.hpp"
 
 namespace qlx {
@@ -87,6 +89,21 @@ TEST(LeaderboardTest, AnswersNeverArriveInsideTheCall) {
   EXPECT_EQ(game.Label("LeadersTXT").text, "Logging In...");
   game.Frame();
   EXPECT_EQ(game.Label("LeadersTXT").text, "Loading...");
+}
+
+// An answer that arrives after the component that asked has gone is dropped: calling it would be
+// a use after free (AddressSanitizer reports it).
+TEST(LeaderboardTest, AnAnswerForAComponentThatHasGoneIsDropped) {
+  GameScene game(PlainTable(3), engine::SystemLanguage::English, /*autoAnswer=*/false);
+  game.Start();
+  ASSERT_EQ(game.games->pending.size(), 1u);  // the sign-in, not answered yet
+  const std::size_t errors = game.scene->errors.size();
+  engine::SceneObject& manager = *game.Find("GameManager");
+  manager.parent()->DestroyChild(manager);
+  game.games->AnswerBool("authenticate", true);
+  game.Frame();
+  EXPECT_TRUE(game.games->pending.empty()) << "nothing went on to load the scores";
+  EXPECT_EQ(game.scene->errors.size(), errors);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+// Sharing and the outside links: URL escaping and the addresses built.
 #include <gtest/gtest.h>
 
-#include "platform/android/desktop_intent_bridge.hpp"
+#include <chrono>
+
+#include "platform/desktop/desktop_intent_bridge.hpp"
 #include "services/share.hpp"
 #include "services/url_escape.hpp"
 #include "state/language_state.hpp"
@@ -33,13 +36,14 @@ class ShareTest : public ::testing::Test {
     TriggerScript::Reset();
     engine::SceneObject& object = scene.engine.root().AddChild("ShareManager");
     share = &object.AddComponent<shareScript>(ShareSettings{}, bridge);
-    share->myclip = std::make_shared<const engine::AudioClip>(engine::AudioClip{"click", "", 0.1f});
+    share->myclip = std::make_shared<const engine::AudioClip>(
+        engine::AudioClip{"click", "", std::chrono::milliseconds(100)});
     scene.engine.StartScene();
   }
   std::vector<std::string> Opened() { return scene.engine.application().TakeOpened(); }
 
   testing::HeadlessScene scene;
-  android::DesktopIntentBridge bridge{scene.engine.log()};
+  desktop::DesktopIntentBridge bridge{scene.backend, scene.engine.log()};
   shareScript* share = nullptr;
 };
 

@@ -1,3 +1,4 @@
+// The process-wide score, language and pause state.
 #include <gtest/gtest.h>
 
 #include "state/language_state.hpp"

@@ -1,3 +1,4 @@
+// A real FTP server for one test.
 #pragma once
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// The game's real scene on the headless back end, driven as a player would.
 #pragma once
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/layout.hpp"
 #include "platform/engine/widgets.hpp"
 #include "platform/games/scripted_games_client.hpp"
 #include "quiz/builtin_controller.hpp"
@@ -54,11 +56,11 @@ class GameScene {
                                                 root_ / "resources" / folder);
     }
     engine::EngineConfig config;
-    config.resourceRoot = root_ / "resources";
     config.application.persistentDataPath = root_ / "data";
     config.application.systemLanguage = language;
+    config.application.networkReachable = [] { return false; };
     config.seed = 7;
-    scene = std::make_unique<HeadlessScene>(config);
+    scene = std::make_unique<HeadlessScene>(config, root_ / "resources");
     games = std::make_unique<games::ScriptedClient>(scene->engine);
     games->autoAnswer = autoAnswer;
     games->scores = {{"p1", 500, 1}, {"p2", 300, 2}};
@@ -67,12 +69,12 @@ class GameScene {
     options.gamesClient = games.get();
     options.leaderboardId = "board";
     options.bank = bank;
-    scene::BuildScene(scene->engine, options);
+    handles = scene::BuildScene(scene->engine, options);
     quiz = Find("GameManager")->GetComponent<NewGecisScript>();
     flow = Find("GameManager")->GetComponent<UIScript>();
   }
   ~GameScene() {
-    scene.reset();
+    scene.reset();  // the scene's components first, while the client they call still exists
     std::filesystem::remove_all(root_);
   }
 
@@ -90,7 +92,11 @@ class GameScene {
     return *Find(name)->GetComponent<engine::Image>();
   }
   bool Shown(const std::string& name) { return Find(name)->activeInHierarchy(); }
-  bool Press(const std::string& name) { return Button(name).Tap(); }
+  // A player's tap at the control's centre, hit-tested: it misses a hidden, disabled or
+  // covered control.
+  bool Press(const std::string& name) {
+    return engine::TapAtCentre(scene->engine.root(), Button(name));
+  }
 
   void Frame() { scene->Frame(16'666); }
   void Wait(double seconds) {
@@ -128,6 +134,7 @@ class GameScene {
 
   std::unique_ptr<HeadlessScene> scene;
   std::unique_ptr<games::ScriptedClient> games;
+  scene::SceneHandles handles;
   NewGecisScript* quiz = nullptr;
   UIScript* flow = nullptr;
 

@@ -1,3 +1,4 @@
+// Running a program under test as a real process.
 #pragma once
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// qlx-table as a question writer runs it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

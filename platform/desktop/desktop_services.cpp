@@ -1,0 +1,90 @@
+// The desktop's data folder, locale, network check and asset files.
+#include "platform/desktop/desktop_services.hpp"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace qlx::desktop {
+
+std::filesystem::path DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (xdg != nullptr && *xdg == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / "QLX" / "lumo-quiz";
+}
+
+bool NetworkInterfaceUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (const ifaddrs* entry = list; entry != nullptr && !up; entry = entry->ifa_next) {
+    const unsigned flags = entry->ifa_flags;
+    up = entry->ifa_addr != nullptr && (flags & IFF_UP) && (flags & IFF_RUNNING) &&
+         !(flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+engine::SystemLanguage SystemLanguageFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string locale = value;
+    if (locale.rfind("tr", 0) == 0) return engine::SystemLanguage::Turkish;
+    if (locale.rfind("en", 0) == 0) return engine::SystemLanguage::English;
+    return engine::SystemLanguage::Other;  // C, POSIX and every other language
+  }
+  return engine::SystemLanguage::English;
+}
+
+std::filesystem::path AssetRootBesideProgram() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "data";
+  const std::filesystem::path prefix = program.parent_path().parent_path();
+  const std::filesystem::path installed = prefix / "share" / "qlx-quiz";
+  if (std::filesystem::is_directory(installed / "Data", ec)) return installed;
+  return prefix / "data";
+}
+
+std::optional<std::string> ReadAssetFile(const std::filesystem::path& root, const std::string& path,
+                                         std::size_t limit) {
+  std::error_code ec;
+  const std::filesystem::path file = root / path;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  char buffer[16384];
+  while (bytes.size() < limit && in.read(buffer, sizeof buffer).gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  if (bytes.size() > limit) bytes.resize(limit);
+  return bytes;
+}
+
+std::vector<std::string> ListAssetFolder(const std::filesystem::path& root,
+                                         const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root / folder, ec)) {
+    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace qlx::desktop

@@ -1,0 +1,35 @@
+// What the desktop back ends share: the data folder, the locale, the network, and the shipped
+// data as files beside the program.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/backend.hpp"
+
+namespace qlx::desktop {
+
+// The per-user data folder of the desktop: $XDG_DATA_HOME/QLX/lumo-quiz, or
+// ~/.local/share/QLX/lumo-quiz.
+std::filesystem::path DefaultDataDir();
+
+// The network counts as reachable when an interface other than loopback is up and running.
+bool NetworkInterfaceUp();
+
+// The system language from the locale variables (LC_ALL, LC_MESSAGES, LANG): tr… is Turkish.
+engine::SystemLanguage SystemLanguageFromEnvironment();
+
+// The shipped data beside the program: <program folder>/../data in a build tree, or
+// <program folder>/../share/qlx-quiz once installed.
+std::filesystem::path AssetRootBesideProgram();
+
+// The shipped data as files under `root`.
+std::optional<std::string> ReadAssetFile(const std::filesystem::path& root, const std::string& path,
+                                         std::size_t limit);
+std::vector<std::string> ListAssetFolder(const std::filesystem::path& root,
+                                         const std::string& folder);
+
+}  // namespace qlx::desktop

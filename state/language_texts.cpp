@@ -1,0 +1,114 @@
+// The texts of each language.
+#include "state/language_texts.hpp"
+
+namespace qlx {
+
+namespace {
+
+constexpr LanguageTexts kEnglish{
+    .labels =
+        {
+            .CurrentLang = "Current Language = English",
+            .RateUs = "Rate Us!",
+            .ShareText = "Share your score!",
+            .LanguagesTxt = "Languages:",
+            .VersionTxt = "Last Updated: ",
+            .Begin = "BEGIN",
+            .ExitTxt = "EXIT",
+            .ExitTxt2 = "EXIT",
+            .ReturnText = "RETURN TO MAIN MENU",
+            .PauseReturnText = "RETURN TO MAIN MENU",
+            .OneriTxt = "Question Suggestions:",
+            .PrivText = "PRIVACY POLICY",
+            .LumoTxt = "QLX L.U.M.O. Quiz",
+            .CopyrightTxt = "© 2020 QLX L.U.M.O. All rights reserved.",
+            .PauseText = "Paused",
+            .ResumeText = "RESUME",
+            .LeaderboardText = "LEADERBOARD",
+            .OneriAttentionText = "(Your name will be seen in question!)",
+            .OtherGamesBTN = "OTHER GAMES",
+            .QuestionCounterTxt = "Active Question Count = ",
+        },
+    .creditPrefix = "~ Thanks to ",
+    .creditSuffix = " :) ~",
+    .roundPoints = "You've got {} points in this round.\n\n",
+    .totalScore = "\nTotal Score : ",
+    .ratings =
+        {
+            "You have got a long way to go to join to the QLX L.U.M.O. :(\n",
+            "You have some knowledge about QLX, but you have to improve a little bit more...\n",
+            "You're a good fan. Keep following QLX! Sure you can do better than this.\n",
+            "Just a few little steps more to become a true fan and join the QLX "
+            "L.U.M.O.\nCongrats!\n",
+            "\u2764You're a true QLX fan. Welcome to the L.U.M.O. \u2764\n",
+        },
+    .signingIn = "Logging In...",
+    .signedIn = "<color=green>Logged In...</color>",
+    .signInFailed = "<color=red>Failed to Login!</color>",
+    .loading = "Loading...",
+};
+
+constexpr LanguageTexts kTurkish{
+    .labels =
+        {
+            .CurrentLang = "Mevcut Dil = Türkçe",
+            .RateUs = "Bizi Değerlendirin!",
+            .ShareText = "Skorunuzu paylaşın!",
+            .LanguagesTxt = "Diller:",
+            .VersionTxt = "Son Güncelleme: ",
+            .Begin = "BAŞLA",
+            .ExitTxt = "ÇIKIŞ",
+            .ExitTxt2 = "ÇIKIŞ",
+            .ReturnText = "ANA MENÜYE DÖN",
+            .PauseReturnText = "ANA MENÜYE DÖN",
+            .OneriTxt = "Soru Önerileri:",
+            .PrivText = "GİZLİLİK POLİTİKASI",
+            .LumoTxt = "QLX L.U.M.O. Fan Testi",
+            .CopyrightTxt = "© 2020 QLX L.U.M.O. Tüm hakları saklıdır.",
+            .PauseText = "Durduruldu",
+            .ResumeText = "DEVAM ET",
+            .LeaderboardText = "LİDER TAHTASI",
+            .OneriAttentionText = "(Soruda isminiz gözükecek!)",
+            .OtherGamesBTN = "DIGER OYUNLAR",
+            .QuestionCounterTxt = "Aktif Soru Sayısı = ",
+        },
+    .creditPrefix = "~ Teşekkürler ",
+    .creditSuffix = " :) ~",
+    .roundPoints = "Bu rauntta {} puan kazandınız.\n\n",
+    .totalScore = "\nToplam Skor: ",
+    .ratings =
+        {
+            "QLX L.U.M.O. olmak için daha çok yolun var. :(\n",
+            "QLX hakkında biraz bilgin var, fakat kendini biraz daha geliştirmen gerekiyor...\n",
+            "Sen iyi bir hayransın. QLX'i takibe devam et! Eminim bundan daha iyisini "
+            "yapabilirsin.\n",
+            "Gerçek bir fan olmana ve QLX L.U.M.O.'e katılmana sadece bir kaç adım "
+            "uzaktasın.\nTebrikler!\n",
+            "\u2764Sen gerçek bir QLX hayranısın. L.U.M.O.'e hoşgeldin. \u2764\n",
+        },
+    .signingIn = "Giriş Yapılıyor...",
+    .signedIn = "<color=green>Giriş Yapıldı...</color>",
+    .signInFailed = "<color=red>Giriş Yapılamadı!</color>",
+    .loading = "Yükleniyor...",
+};
+
+}  // namespace
+
+const LanguageTexts& TextsFor(Language language) {
+  switch (language) {
+    case Language::Turkish:
+      return kTurkish;
+    case Language::English:
+      break;
+  }
+  return kEnglish;
+}
+
+std::string Fill(const char* pattern, const std::string& value) {
+  std::string text = pattern;
+  const std::size_t at = text.find("{}");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+}  // namespace qlx
