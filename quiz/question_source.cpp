@@ -17,14 +17,20 @@ constexpr const char* kUpdateFailed = "UPDATE CHECK FAILED";
 constexpr std::size_t kSaveChunk = 2048;
 constexpr std::size_t kReadChunk = 16384;
 
-// The saved copy as text; an exception naming the file when it cannot be read.
+// The saved copy as text; an exception naming the file when it cannot be read or is not text.
 std::string ReadSavedCopy(const std::filesystem::path& path) {
   const std::optional<std::string> bytes = engine::ReadFileBytes(path);
   if (!bytes) {
     throw std::runtime_error("cannot read the saved question table " + path.string() +
                              " (missing or unreadable)");
   }
-  return engine::DecodeUtf8(*bytes);
+  engine::TextError error;
+  std::optional<std::string> text = engine::DecodeText(*bytes, error);
+  if (!text) {
+    throw std::runtime_error("the saved question table " + path.string() +
+                             " is not text: " + error.Describe());
+  }
+  return std::move(*text);
 }
 
 }  // namespace
@@ -40,7 +46,13 @@ void NewGecisScript::UseShippedTable() {
     throw std::runtime_error("the shipped question table Data/" + std::string(FileName) +
                              ".txt is missing from the game's data");
   }
-  txt = engine::DecodeUtf8(*shipped);
+  engine::TextError error;
+  std::optional<std::string> text = engine::DecodeText(*shipped, error);
+  if (!text) {
+    throw std::runtime_error("the shipped question table Data/" + std::string(FileName) +
+                             ".txt is not text: " + error.Describe());
+  }
+  txt = std::move(*text);
   from_saved_copy_ = false;
 }
 
@@ -68,7 +80,6 @@ void NewGecisScript::UpdateApplication() {
   txt.clear();
   EmptyBank();
   const std::filesystem::path savedCopy = SavedCopyPath();
-  std::string result;
   try {
     // A process killed during an earlier download leaves its temporary file behind.
     std::error_code ignored;
@@ -91,16 +102,17 @@ void NewGecisScript::UpdateApplication() {
     } else {
       if (UpdateTxt != nullptr) UpdateTxt->text = kUpdateFailed;
     }
+  } catch (const std::exception& e) {
+    engine().log().Error(e.what());
+    if (UpdateTxt != nullptr) UpdateTxt->text = kUpdateFailed;
+  }
+  // The saved copy, whatever came of the update: the earlier one when it failed.
+  std::string result;
+  try {
     result = ReadSavedCopy(savedCopy);
   } catch (const std::exception& e) {
     engine().log().Error(e.what());
     if (UpdateTxt != nullptr) UpdateTxt->text = kUpdateFailed;
-    try {
-      result = ReadSavedCopy(savedCopy);
-    } catch (const std::exception& second) {
-      engine().log().Error(second.what());
-      result.clear();
-    }
   }
   txt = result;
   if (!txt.empty()) engine().prefs().SetString("TableState", "Updated");
@@ -141,9 +153,15 @@ void NewGecisScript::downloadAndSave(const ftp::Request& request,
       if (!file.Append(piece.substr(at, kSaveChunk))) throw std::runtime_error(file.error());
     }
   });
+  engine::TextError not_text;
+  const std::optional<std::string> text = engine::DecodeText(complete, not_text);
+  if (!text) {
+    throw std::runtime_error("the downloaded question table from " + request.url +
+                             " is not text, the saved copy is kept: " + not_text.Describe());
+  }
   std::vector<SoruStruct> scratch(static_cast<std::size_t>(kBankSize));
   try {
-    ParseTableText(engine::DecodeUtf8(complete), scratch);
+    ParseTableText(*text, scratch);
   } catch (const TableError& error) {
     throw std::runtime_error("the downloaded question table from " + request.url +
                              " is not valid, the saved copy is kept: " + error.what());

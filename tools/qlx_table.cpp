@@ -44,7 +44,14 @@ bool ReadText(const std::string& file, std::string& text) {
     std::cerr << file << ": error: cannot read the file\n";
     return false;
   }
-  text = qlx::engine::DecodeUtf8(*bytes);
+  qlx::engine::TextError error;
+  std::optional<std::string> decoded = qlx::engine::DecodeText(*bytes, error);
+  if (!decoded) {
+    std::cerr << file << ':' << error.line << ':' << error.column << ": error: " << error.Describe()
+              << '\n';
+    return false;
+  }
+  text = std::move(*decoded);
   return true;
 }
 

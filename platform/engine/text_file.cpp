@@ -1,28 +1,24 @@
-// Reading text files and decoding UTF-8.
+// Reading text files and decoding them, strictly.
 #include "platform/engine/text_file.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace qlx::engine {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
 bool IsContinuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
 
-// Reads the sequence that starts at `at`. Returns its length when it is a valid character, or
-// 0 with `consumed` set to the maximal invalid subpart (the bytes that one U+FFFD replaces, as
-// Unicode recommends): a lead byte and the continuation bytes that were still possible for it.
-// Overlong forms, surrogates and code points above U+10FFFF are invalid.
-std::size_t ValidSequenceLength(std::string_view s, std::size_t at, std::size_t& consumed) {
+// The length of the valid UTF-8 sequence at `at`, or 0 when it is not one. Overlong forms,
+// surrogates and code points above U+10FFFF are invalid.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t at) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
   const unsigned char lead = byte(0);
-  consumed = 1;
   if (lead < 0x80) return 1;
   std::size_t length = 0;
   unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
@@ -42,32 +38,135 @@ std::size_t ValidSequenceLength(std::string_view s, std::size_t at, std::size_t&
   for (std::size_t k = 1; k < length; ++k) {
     if (at + k >= s.size()) return 0;
     const unsigned char b = byte(k);
-    const bool fits = k == 1 ? (b >= low && b <= high) : IsContinuation(b);
-    if (!fits) return 0;
-    consumed = k + 1;
+    if (k == 1 ? (b < low || b > high) : !IsContinuation(b)) return 0;
   }
   return length;
 }
 
-}  // namespace
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
 
-std::string DecodeUtf8(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::string text;
-  text.reserve(bytes.size());
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t consumed = 0;
-    const std::size_t length = ValidSequenceLength(bytes, at, consumed);
-    if (length == 0) {
-      text += kReplacement;
-      at += consumed;
-      continue;
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+// Counts lines and columns as characters go by.
+struct Position {
+  int line = 1;
+  int column = 1;
+  void Step(char32_t c) {
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
     }
-    text.append(bytes.substr(at, length));
-    at += length;
+  }
+};
+
+// Code units of UTF-16 or UTF-32, in either byte order.
+std::optional<std::string> DecodeWide(std::string_view bytes, std::size_t mark, int unit,
+                                      bool big_endian, TextError& error) {
+  error.encoding = std::string(unit == 2 ? "UTF-16" : "UTF-32") + (big_endian ? "BE" : "LE");
+  const auto read = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (int k = 0; k < unit; ++k) {
+      const auto b = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+      value |= std::uint32_t{b} << (8 * (big_endian ? unit - 1 - k : k));
+    }
+    return value;
+  };
+  std::string text;
+  Position where;
+  std::size_t at = mark;
+  const auto fail = [&](std::string sequence) -> std::optional<std::string> {
+    error.offset = at;
+    error.line = where.line;
+    error.column = where.column;
+    error.sequence = std::move(sequence);
+    return std::nullopt;
+  };
+  const auto size = static_cast<std::size_t>(unit);
+  while (at < bytes.size()) {
+    if (at + size > bytes.size()) return fail("a cut-off code unit");
+    std::uint32_t c = read(at);
+    std::size_t used = size;
+    if (unit == 2 && c >= 0xD800 && c <= 0xDBFF) {  // a high surrogate wants its low one
+      if (at + 4 > bytes.size()) return fail(Hex(c, 4));
+      const std::uint32_t low = read(at + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return fail(Hex(c, 4));
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      used = 4;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      return fail(Hex(c, unit * 2));
+    }
+    AppendUtf8(text, static_cast<char32_t>(c));
+    where.Step(static_cast<char32_t>(c));
+    at += used;
   }
   return text;
+}
+
+}  // namespace
+
+std::string TextError::Describe() const {
+  return "not valid " + encoding + " at line " + std::to_string(line) + ", column " +
+         std::to_string(column) + " (" + sequence + ")";
+}
+
+bool IsValidUtf8(std::string_view text, TextError& error) {
+  error.encoding = "UTF-8";
+  Position where;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0) {
+      error.offset = at;
+      error.line = where.line;
+      error.column = where.column;
+      error.sequence = Hex(static_cast<unsigned char>(text[at]), 2);
+      return false;
+    }
+    where.Step(static_cast<char32_t>(static_cast<unsigned char>(text[at])));
+    at += length;
+  }
+  return true;
+}
+
+std::optional<std::string> DecodeText(std::string_view bytes, TextError& error) {
+  // The longer marks first: UTF-32LE's starts with UTF-16LE's.
+  if (bytes.starts_with(std::string_view("\xFF\xFE\x00\x00", 4))) {
+    return DecodeWide(bytes, 4, 4, false, error);
+  }
+  if (bytes.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) {
+    return DecodeWide(bytes, 4, 4, true, error);
+  }
+  if (bytes.starts_with("\xFF\xFE")) return DecodeWide(bytes, 2, 2, false, error);
+  if (bytes.starts_with("\xFE\xFF")) return DecodeWide(bytes, 2, 2, true, error);
+  std::size_t mark = 0;
+  if (bytes.starts_with("\xEF\xBB\xBF")) mark = 3;
+  const std::string_view text = bytes.substr(mark);
+  if (!IsValidUtf8(text, error)) {
+    error.offset += mark;
+    return std::nullopt;
+  }
+  return std::string(text);
 }
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {

@@ -1,6 +1,8 @@
-// Reading text files: bytes from the disk, UTF-8 decoding.
+// Reading text files: bytes from the disk, and text in UTF-8 (or UTF-16 and UTF-32 by their
+// byte-order marks) checked as it is decoded.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,9 +10,25 @@
 
 namespace qlx::engine {
 
-// Bytes read as UTF-8 text: a leading byte-order mark is dropped, and every invalid byte
-// sequence becomes U+FFFD, so that what comes out is always valid UTF-8.
-std::string DecodeUtf8(std::string_view bytes);
+// Where bytes stop being text: the first invalid sequence, in the file's own terms.
+struct TextError {
+  std::string encoding;    // "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"
+  std::size_t offset = 0;  // of the bad sequence, in bytes from the file's start
+  int line = 1;            // 1-based
+  int column = 1;          // 1-based, in characters
+  std::string sequence;    // the bad bytes, as hex ("0xFE", "0xD800")
+  // "not valid UTF-8 at line 3, column 7 (0xFE)"
+  std::string Describe() const;
+};
+
+// The bytes of a text file as UTF-8 text. A byte-order mark at the start chooses UTF-8, UTF-16
+// or UTF-32 (either byte order) and is dropped; without one the bytes must be UTF-8. An invalid
+// sequence (a byte of another encoding, an overlong form, a lone surrogate, a code point above
+// U+10FFFF, a cut-off end) makes it no text at all: nothing, with `error` saying where.
+std::optional<std::string> DecodeText(std::string_view bytes, TextError& error);
+
+// Whether `text` is valid UTF-8 throughout; `error` says where it is not.
+bool IsValidUtf8(std::string_view text, TextError& error);
 
 // The whole file as bytes; nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);

@@ -14,30 +14,53 @@
 namespace qlx::engine {
 namespace {
 
-TEST(Utf8Test, DecodesAsTheTableReaderNeeds) {
+// Text as the table readers need it: exactly what the file says, or where it stops being text.
+TEST(TextTest, DecodesByTheByteOrderMarkOrRefusesWithThePlace) {
   struct Case {
-    std::string bytes, text, why;
+    std::string bytes;
+    std::string text;  // empty with `bad` set: refused
+    const char* bad;   // what Describe() says, or nullptr
+    const char* why;
   };
-  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  const std::string soru = "Soru \xC3\xA7 \xE2\x9D\xA4 \xF0\x9F\x8E\xB5";  // ç, the heart, 4 bytes
+  using namespace std::string_literals;
   for (const Case& c : {
-           Case{"Soru \xC3\xA7", "Soru \xC3\xA7", "valid text passes unchanged"},
-           Case{"\xEF\xBB\xBFSoru", "Soru", "a byte-order mark is dropped"},
+           Case{soru, soru, nullptr, "valid UTF-8 passes unchanged"},
+           Case{"\xEF\xBB\xBF" + soru, soru, nullptr, "a UTF-8 mark is dropped"},
            Case{"a\xEF\xBB\xBF"
                 "b",
                 "a\xEF\xBB\xBF"
                 "b",
-                "only a leading mark is a byte-order mark"},
-           Case{"a\xFF"
-                "b",
-                "a" + r + "b", "an invalid byte"},
-           Case{"a\xC3", "a" + r, "a sequence cut off at the end"},
-           Case{"\xC0\xAF", r + r, "an overlong form"},
-           Case{"\xED\xA0\x80", r + r + r, "a surrogate"},
-           Case{"\xF4\x90\x80\x80", r + r + r + r, "above U+10FFFF"},
-           Case{"\xE2\x9D\xA4", "\xE2\x9D\xA4", "the heart"},
-           Case{"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5", "four bytes"},
+                nullptr, "only a leading mark is a byte-order mark"},
+           Case{"\xFF\xFES\0o\0r\0u\0 \0\xE7\0\n\0"s, "Soru \xC3\xA7\n", nullptr, "UTF-16LE"},
+           Case{"\xFE\xFF\0S\0o\0\n\xD8\x3C\xDF\xB5"s, "So\n\xF0\x9F\x8E\xB5", nullptr,
+                "UTF-16BE with a surrogate pair"},
+           Case{"\xFF\xFE\0\0S\0\0\0\xE7\0\0\0"s, "S\xC3\xA7", nullptr, "UTF-32LE"},
+           Case{"\0\0\xFE\xFF\0\0\0S"s, "S", nullptr, "UTF-32BE"},
+           Case{"ilk\nS\xFDk\xE7\xFD", "", "not valid UTF-8 at line 2, column 2 (0xFD)",
+                "Windows-1254 (\xFD is its dotless i)"},
+           Case{"a\xC3", "", "not valid UTF-8 at line 1, column 2 (0xC3)", "cut off at the end"},
+           Case{"\xC0\xAF", "", "not valid UTF-8 at line 1, column 1 (0xC0)", "an overlong form"},
+           Case{"ab\xED\xA0\x80", "", "not valid UTF-8 at line 1, column 3 (0xED)", "a surrogate"},
+           Case{"\xF4\x90\x80\x80", "", "not valid UTF-8 at line 1, column 1 (0xF4)",
+                "above U+10FFFF"},
+           Case{"\xFF\xFE"
+                "a\0\0\xDC"s,
+                "", "not valid UTF-16LE at line 1, column 2 (0xDC00)", "a lone low surrogate"},
+           Case{"\xFF\xFE"
+                "a"s,
+                "", "not valid UTF-16LE at line 1, column 1 (a cut-off code unit)", "an odd byte"},
        }) {
-    EXPECT_EQ(DecodeUtf8(c.bytes), c.text) << c.why;
+    SCOPED_TRACE(c.why);
+    TextError error;
+    const std::optional<std::string> text = DecodeText(c.bytes, error);
+    if (c.bad == nullptr) {
+      ASSERT_TRUE(text.has_value()) << error.Describe();
+      EXPECT_EQ(*text, c.text);
+    } else {
+      EXPECT_FALSE(text.has_value());
+      EXPECT_EQ(error.Describe(), c.bad);
+    }
   }
 }
 
@@ -85,7 +108,6 @@ TEST_F(ResourcesTest, PicturesComeInFileNameOrder) {
 TEST_F(ResourcesTest, TextResourcesByPathWithoutExtension) {
   std::ofstream(root_ / "Data" / "qlxdata.txt", std::ios::binary) << "\xEF\xBB\xBFQ * S";
   EXPECT_EQ(Assets().LoadTextBytes("Data/qlxdata"), "\xEF\xBB\xBFQ * S");
-  EXPECT_EQ(DecodeUtf8(*Assets().LoadTextBytes("Data/qlxdata")), "Q * S");
   EXPECT_EQ(Assets().LoadTextBytes("Data/missing"), std::nullopt);
 }
 

@@ -134,7 +134,7 @@ TEST(BuiltinBankTest, TheShippedTableAndNoQuestionTwiceAcrossBothBanks) {
   const auto bytes = engine::ReadFileBytes(std::string(QLX_SOURCE_DATA) + "/Data/qlxdata.txt");
   ASSERT_TRUE(bytes.has_value());
   std::vector<SoruStruct> table(500);
-  const int count = ParseTableText(engine::DecodeUtf8(*bytes), table);
+  const int count = ParseTableText(*bytes, table);
   EXPECT_GE(count, 150);
   int turkish = 0, credited = 0, pictured = 0;
   std::map<std::string, std::string> seen;
