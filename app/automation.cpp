@@ -38,6 +38,25 @@ bool ParseSeconds(const std::string& text, double& seconds) {
          seconds >= 0 && seconds <= 24 * 3600;
 }
 
+// One line of the script, at most kMaxScriptLine characters: a line without an end (a stream
+// of bytes with no line break) must not grow without bound. False at the end of the script.
+bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  char c = 0;
+  bool any = false;
+  while (in.get(c)) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == kMaxScriptLine) {
+      too_long = true;
+      return true;
+    }
+    line.push_back(c);
+  }
+  return any;
+}
+
 }  // namespace
 
 nlohmann::json DumpState(engine::Engine& engine, const scene::SceneHandles& handles) {
@@ -101,11 +120,13 @@ void RunScript(std::istream& script, const std::string& source, engine::Scripted
   const auto over = [&] { return engine.application().quitRequested() || backend.QuitRequested(); };
   std::string raw;
   int line_number = 0;
-  while (!over() && std::getline(script, raw)) {
+  bool too_long = false;
+  while (!over() && ReadLine(script, raw, too_long)) {
     ++line_number;
     const auto fail = [&](const std::string& message) {
       throw ScriptError(source + ":" + std::to_string(line_number) + ": " + message);
     };
+    if (too_long) fail("the line is longer than " + std::to_string(kMaxScriptLine) + " characters");
     const std::string line = Trim(raw.substr(0, raw.find('#')));
     if (line.empty()) continue;
     std::istringstream words(line);
@@ -144,6 +165,8 @@ void RunScript(std::istream& script, const std::string& source, engine::Scripted
         frame(kScriptFrame);
       } else {
         out << DumpState(engine, handles).dump() << std::endl;  // endl: flushed at once
+        // A dump that did not get out (a full disk, a closed pipe) must not pass for one.
+        if (!out) throw OutputError("cannot write the dump to standard output");
       }
     } else if (command == "shot") {
       expect_argument("a file name");

@@ -25,6 +25,15 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The dump could not be written out.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The longest script line the runner reads.
+inline constexpr std::size_t kMaxScriptLine = 4096;
+
 // Runs the script line by line as it arrives, so that a program on the other end of a pipe can
 // read each dump before it writes the next command. Stops early when the game quits. Throws
 // ScriptError naming the line (`source:line: …`).

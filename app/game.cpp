@@ -18,7 +18,7 @@ GameSettings OpenLogAndReadSettings(engine::Engine& engine, const Options& optio
   }
   ApplySettingsFile(settings, engine.application().persistentDataPath() / "settings.toml", errors);
   if (options.settings) ApplySettingsFile(settings, *options.settings, errors);
-  ApplyEnvironment(settings);
+  ApplyEnvironment(settings, errors);
   // Registered before anything can log it.
   engine.log().AddSecret(settings.tableServer.password);
   for (const std::string& error : errors)
@@ -34,6 +34,7 @@ GameSettings OpenLogAndReadSettings(engine::Engine& engine, const Options& optio
 engine::EngineConfig MakeConfig(const Options& options) {
   engine::EngineConfig config;
   config.application.version = QLX_VERSION;
+  config.preferencesInDataFolder = true;
   if (options.dataDir) config.application.persistentDataPath = *options.dataDir;
   if (options.turkish) {
     config.application.systemLanguage =

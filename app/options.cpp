@@ -48,6 +48,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.headless = true;
     } else if (arg == "--script") {
       options.script = value();
+      if (options.script->empty())
+        throw UsageError("--script needs a file, or - for standard input");
     } else if (arg == "--seed") {
       std::uint64_t seed = 0;
       const std::string& v = value();
@@ -57,10 +59,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.turkish = choice(value(), "tr", "en");
     } else if (arg == "--data-dir") {
       options.dataDir = value();
+      if (options.dataDir->empty()) throw UsageError("--data-dir needs a folder, not \"\"");
     } else if (arg == "--network") {
       options.network = choice(value(), "on", "off");
     } else if (arg == "--settings") {
       options.settings = value();
+      if (options.settings->empty()) throw UsageError("--settings needs a file, not \"\"");
     } else if (arg == "--screen") {
       const std::string& v = value();
       const std::size_t x = v.find('x');

@@ -24,6 +24,11 @@ int RunScriptFile(const std::string& script, engine::ScriptedBackend& backend, G
     if (script == "-") {
       RunScript(std::cin, "<stdin>", backend, game.engine(), game.handles(), std::cout);
     } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(script, ec)) {
+        std::cerr << "qlx-quiz: the script " << script << " is a folder, not a file\n";
+        return 2;
+      }
       std::ifstream file(script);
       if (!file) {
         std::cerr << "qlx-quiz: cannot read the script " << script << "\n";
@@ -34,6 +39,9 @@ int RunScriptFile(const std::string& script, engine::ScriptedBackend& backend, G
   } catch (const ScriptError& e) {
     std::cerr << "qlx-quiz: " << e.what() << "\n";
     return 2;
+  } catch (const OutputError& e) {
+    std::cerr << "qlx-quiz: " << e.what() << "\n";
+    return 1;
   }
   return 0;
 }
@@ -85,12 +93,12 @@ int RunProgram(const std::vector<std::string>& args, const CodeVersion& codeVers
     std::cerr << "qlx-quiz: " << e.what() << "\n" << UsageText();
     return 2;
   }
-  if (options.help) {
-    std::cout << UsageText();
-    return 0;
-  }
-  if (options.version) {
-    std::cout << "qlx-quiz " << QLX_VERSION << "\n";
+  if (options.help || options.version) {
+    std::cout << (options.help ? UsageText() : "qlx-quiz " QLX_VERSION "\n") << std::flush;
+    if (!std::cout) {
+      std::cerr << "qlx-quiz: cannot write to standard output\n";
+      return 1;
+    }
     return 0;
   }
   std::unique_ptr<engine::Backend> backend;

@@ -2,6 +2,7 @@
 #include "app/settings.hpp"
 
 #include <toml++/toml.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -35,6 +36,88 @@ bool IsHostWithPort(const std::string& host) {
                               std::string::npos;
 }
 
+// toml++ reads keys and nested values recursively: a dotted key or a table header of some
+// thousands of parts overflows the stack, so a file is measured before it is parsed.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+constexpr int kMaxKeyParts = 64;
+constexpr int kMaxNesting = 32;
+
+std::string ShapeProblem(std::string_view text) {
+  if (text.size() > kMaxSettingsBytes) {
+    return "the file is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB";
+  }
+  enum class In { Plain, Basic, Literal, MultiBasic, MultiLiteral, Comment } in = In::Plain;
+  int dots = 0, depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto at = [&](std::string_view s) { return text.substr(i).starts_with(s); };
+    switch (in) {
+      case In::Comment:
+        if (c == '\n') in = In::Plain;
+        break;
+      case In::Basic:
+        if (c == '\\') ++i;
+        if (c == '"' || c == '\n') in = In::Plain;
+        break;
+      case In::Literal:
+        if (c == '\'' || c == '\n') in = In::Plain;
+        break;
+      case In::MultiBasic:
+        if (c == '\\') {
+          ++i;
+        } else if (at("\"\"\"")) {
+          in = In::Plain;
+          i += 2;
+        }
+        break;
+      case In::MultiLiteral:
+        if (at("\'\'\'")) {
+          in = In::Plain;
+          i += 2;
+        }
+        break;
+      case In::Plain:
+        if (at("\"\"\"")) {
+          in = In::MultiBasic;
+          i += 2;
+        } else if (at("\'\'\'")) {
+          in = In::MultiLiteral;
+          i += 2;
+        } else if (c == '"') {
+          in = In::Basic;
+        } else if (c == '\'') {
+          in = In::Literal;
+        } else if (c == '#') {
+          in = In::Comment;
+        } else if (c == '.') {
+          ++dots;
+        } else if (c == '[' || c == '{') {
+          ++depth;
+        } else if (c == ']' || c == '}') {
+          --depth;
+        }
+        break;
+    }
+    if (c == '\n') dots = 0;
+    if (dots >= kMaxKeyParts) {
+      return "a key or table header has more than " + std::to_string(kMaxKeyParts) + " parts";
+    }
+    if (depth > kMaxNesting) {
+      return "values are nested more than " + std::to_string(kMaxNesting) + " deep";
+    }
+  }
+  return {};
+}
+
+// A user name or password that holds a control character: a line break in it would reach the
+// server as a command of its own.
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
 class Reader {
  public:
   Reader(const std::string& file, const toml::table& root, std::vector<std::string>& errors)
@@ -64,6 +147,26 @@ class Reader {
     errors_.push_back(Where(file_, node.source()) + ": error: " + table + "." + key + " must be " +
                       expected + "; it keeps its earlier value");
   }
+  // A section the game reads must be a table: `table_server = "x"` is a mistake to name.
+  void ExpectTable(const char* table) {
+    const toml::node* section = root_.get(table);
+    if (section != nullptr && !section->is_table()) {
+      errors_.push_back(Where(file_, section->source()) + ": error: " + table +
+                        " must be a table ([" + table + "]); its keys keep their earlier values");
+    }
+  }
+  // A text without control characters; the value itself is never printed (it may be a secret).
+  void Credential(const char* table, const char* key, std::string& into) {
+    std::string value = into;
+    Text(table, key, value);
+    if (HasControlCharacter(value)) {
+      Report(*Find(table, key), table, key,
+             "free of control characters (a line break would reach "
+             "the server as a command)");
+      return;
+    }
+    into = value;
+  }
   const toml::node* Find(const char* table, const char* key) const {
     const toml::node* section = root_.get(table);
     if (section == nullptr || !section->is_table()) return nullptr;
@@ -80,6 +183,11 @@ class Reader {
 
 void ApplySettingsText(GameSettings& settings, const std::string& file, const std::string& text,
                        std::vector<std::string>& errors) {
+  if (const std::string problem = ShapeProblem(text); !problem.empty()) {
+    errors.push_back(file + ": error: " + problem +
+                     "; the file is ignored and its settings keep their earlier values");
+    return;
+  }
   toml::table parsed;
   try {
     parsed = toml::parse(text, file);
@@ -90,6 +198,8 @@ void ApplySettingsText(GameSettings& settings, const std::string& file, const st
     return;
   }
   Reader read(file, parsed, errors);
+  for (const char* section : {"table_server", "leaderboard", "share", "player"})
+    read.ExpectTable(section);
   TableServer server = settings.tableServer;
   read.Text("table_server", "host", server.host);
   if (!IsHostWithPort(server.host)) {
@@ -97,8 +207,8 @@ void ApplySettingsText(GameSettings& settings, const std::string& file, const st
                 "a host name or address with an optional :port");
     server.host = settings.tableServer.host;
   }
-  read.Text("table_server", "user", server.user);
-  read.Text("table_server", "password", server.password);
+  read.Credential("table_server", "user", server.user);
+  read.Credential("table_server", "password", server.password);
   read.Seconds("table_server", "connect_timeout_s", server.limits.connectTimeout);
   read.Seconds("table_server", "stall_timeout_s", server.limits.stallTimeout);
   read.Seconds("table_server", "total_timeout_s", server.limits.totalTimeout);
@@ -121,7 +231,13 @@ void ApplySettingsText(GameSettings& settings, const std::string& file, const st
 void ApplySettingsFile(GameSettings& settings, const std::filesystem::path& file,
                        std::vector<std::string>& errors) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) return;
+  // Only a regular file is read: a folder says nothing, and a FIFO would hold the start.
+  if (!std::filesystem::is_regular_file(status)) {
+    errors.push_back(file.string() + ": error: not a regular file; its settings are ignored");
+    return;
+  }
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -140,9 +256,15 @@ GameSettings LoadSettings(const std::vector<std::filesystem::path>& files,
   return settings;
 }
 
-void ApplyEnvironment(GameSettings& settings) {
+void ApplyEnvironment(GameSettings& settings, std::vector<std::string>& errors) {
   if (const char* password = std::getenv("QLX_FTP_PASSWORD"); password != nullptr) {
-    settings.tableServer.password = password;
+    if (HasControlCharacter(password)) {
+      errors.push_back(
+          "error: QLX_FTP_PASSWORD must be free of control characters (a line break would reach "
+          "the server as a command); the settings' password is used");
+    } else {
+      settings.tableServer.password = password;
+    }
   }
 }
 

@@ -30,7 +30,8 @@ void ApplySettingsFile(GameSettings& settings, const std::filesystem::path& file
 void ApplySettingsText(GameSettings& settings, const std::string& name, const std::string& text,
                        std::vector<std::string>& errors);
 
-// QLX_FTP_PASSWORD, when set, overrides the table server's password.
-void ApplyEnvironment(GameSettings& settings);
+// QLX_FTP_PASSWORD, when set, overrides the table server's password; one that holds a control
+// character is refused (in `errors`, never printed).
+void ApplyEnvironment(GameSettings& settings, std::vector<std::string>& errors);
 
 }  // namespace qlx::app

@@ -19,13 +19,13 @@ constexpr std::size_t kReadChunk = 16384;
 
 // The saved copy as text; an exception naming the file when it cannot be read or is not text.
 std::string ReadSavedCopy(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = engine::ReadFileBytes(path);
-  if (!bytes) {
-    throw std::runtime_error("cannot read the saved question table " + path.string() +
-                             " (missing or unreadable)");
+  const engine::FileRead read = engine::ReadWholeFile(path);
+  if (!read.bytes) {
+    throw std::runtime_error("cannot read the saved question table " + path.string() + " (" +
+                             (read.missing ? std::string("missing") : read.error) + ")");
   }
   engine::TextError error;
-  std::optional<std::string> text = engine::DecodeText(*bytes, error);
+  std::optional<std::string> text = engine::DecodeText(*read.bytes, error);
   if (!text) {
     throw std::runtime_error("the saved question table " + path.string() +
                              " is not text: " + error.Describe());

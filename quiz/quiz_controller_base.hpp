@@ -23,6 +23,9 @@ class QuizControllerBase : public engine::Component {
   // screen shows: the scene binds the leaderboard's post to it.
   engine::Event RoundScored;
 
+  // The round's end: the count of right answers back to 0 (the final screen's button).
+  virtual void RoundReset() = 0;
+
   // The bank's counters: records filled, the record on screen, the records shown since the
   // list was last emptied.
   virtual std::int32_t QuestionCount() const = 0;

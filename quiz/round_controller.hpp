@@ -125,6 +125,8 @@ class RoundController : public QuizControllerBase {
   // A press of an answer button: the reveal, one second, then the next question.
   void Gecis() { StartCoroutine(Reveal()); }
 
+  void RoundReset() override { skorScript::CorrectAnswer(0); }
+
   void CalculateTotalScore() {
     skorScript::TotalScore(skorScript::TotalScore() + skorScript::Score());
     if (SoruNumarasi != nullptr) SoruNumarasi->text = "0";
@@ -330,8 +332,6 @@ class RoundController : public QuizControllerBase {
     if (FinalBGIMG != nullptr && Background != nullptr)
       FinalBGIMG->sprite = Background->sprite.get();
   }
-
-  void RoundReset() { skorScript::CorrectAnswer(0); }
 };
 
 }  // namespace qlx

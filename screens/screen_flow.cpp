@@ -23,7 +23,8 @@ bool Shown(const engine::SceneObject* screen) {
 }  // namespace
 
 void UIScript::Start() {
-  if (const auto* quiz = gameObject().GetComponent<QuizControllerBase>()) {
+  quiz = gameObject().GetComponent<QuizControllerBase>();
+  if (quiz != nullptr) {
     SoruScene = quiz->SoruScene;
     FinalScene = quiz->FinalScene;
     MainMenuScene = quiz->MainMenuScene;
@@ -50,6 +51,12 @@ void UIScript::Update() {
 }
 
 void UIScript::ResumeNormalActivities() {
+  // The round may have ended under the overlay (the last reveal ran on): resume to the screen
+  // that is current now, never bring the question screen back over the final one.
+  if (Shown(FinalScene)) {
+    ResumeFinalActivities();
+    return;
+  }
   Show(SoruScene, true);
   Show(PauseScene, false);
 }
@@ -60,6 +67,9 @@ void UIScript::ResumeFinalActivities() {
 }
 
 void UIScript::OpenMainMenu() {
+  // Leaving the final screen by any way ends the round, so that the next one starts from zero
+  // (the overlay's button to the menu skips the final button's reset).
+  if (Shown(FinalScene) && quiz != nullptr) quiz->RoundReset();
   Show(MainMenuScene, true);
   if (NotToday != nullptr) NotToday->gameObject().SetActive(true);
   Show(SoruScene, false);

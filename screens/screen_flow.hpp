@@ -7,6 +7,7 @@
 namespace qlx {
 
 class PlayGamesController;
+class QuizControllerBase;
 
 // Switches between the main menu, question and final screens and the pause overlay, and
 // watches the back key once per frame. Carries the pause flag: UIScript::Paused().
@@ -22,6 +23,8 @@ class UIScript : public engine::Component, public PauseFlag {
   engine::SceneObject* MainMenuScene = nullptr;
   engine::AudioSource* NotToday = nullptr;
   PlayGamesController* p = nullptr;
+  // The quiz controller, found on the same object: leaving its final screen ends the round.
+  QuizControllerBase* quiz = nullptr;
   // True while a round's screens are in front: the back key pauses instead of quitting.
   bool Returner = false;
 

@@ -22,7 +22,12 @@ Engine::Engine(Backend& backend, EngineConfig config)
       resources_(backend),
       application_(std::move(config.application), backend) {
   scheduler_.SetErrorReporter(&ReportRoutineError, &log_);
-  prefs_ = std::make_unique<Preferences>(std::move(config.preferencesFile), log_);
+  std::filesystem::path prefs_file = std::move(config.preferencesFile);
+  if (prefs_file.empty() && config.preferencesInDataFolder &&
+      !application_.persistentDataPath().empty()) {
+    prefs_file = application_.persistentDataPath() / "prefs.json";
+  }
+  prefs_ = std::make_unique<Preferences>(std::move(prefs_file), log_);
   now_ = backend.Now();
   scheduler_.SetNow(now_);
 }

@@ -25,8 +25,10 @@ namespace qlx::engine {
 struct EngineConfig {
   ApplicationInfo application;
   std::uint64_t seed = 0;
-  // The preference file; empty keeps preferences in memory only.
+  // The preference file; empty keeps preferences in memory only, unless they are kept in the
+  // data folder (prefs.json there).
   std::filesystem::path preferencesFile;
+  bool preferencesInDataFolder = false;
 };
 
 // Runs the scene that is attached to it: its start, then one frame at a time.

@@ -2,6 +2,8 @@
 #include "platform/engine/event.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace qlx::engine {
 
@@ -81,9 +83,18 @@ void Event::Invoke() const {
   // A copy, so that listeners may change the list; each one's owner is asked again just
   // before its turn, since an earlier listener may have destroyed it.
   const std::vector<detail::EventState::Binding> calls = state_->bindings;
+  // One listener's error must not keep the others from running (a reset after a failed
+  // reload, say): each runs, and the errors are passed on together once all have.
+  std::string errors;
   for (const auto& binding : calls) {
-    if (binding.owner.alive()) binding.call();
+    if (!binding.owner.alive()) continue;
+    try {
+      binding.call();
+    } catch (const std::exception& e) {
+      errors += (errors.empty() ? "" : "; ") + std::string(e.what());
+    }
   }
+  if (!errors.empty()) throw std::runtime_error(errors);
 }
 
 std::size_t Event::ListenerCount() const {

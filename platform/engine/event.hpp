@@ -90,7 +90,8 @@ class Event {
   }
 
   // Runs every listener. Listeners added or removed while it runs take effect next time; a
-  // listener whose owner is gone by its turn is skipped.
+  // listener whose owner is gone by its turn is skipped. A listener that throws does not stop
+  // the others: once all have run, their errors are thrown together as one.
   void Invoke() const;
 
   std::size_t ListenerCount() const;

@@ -33,8 +33,16 @@ void Preferences::Load() {
   std::error_code ec;
   // A temporary file left by a crash before its rename is never the real store.
   std::filesystem::remove(TemporaryPathFor(file_), ec);
-  const std::optional<std::string> bytes = ReadFileBytes(file_);
-  if (!bytes) return;  // no preferences yet
+  const FileRead read = ReadWholeFile(file_);
+  if (read.missing || file_.empty()) return;  // no preferences yet
+  if (!read.bytes) {
+    // Unreadable is not empty: writing now would destroy what it holds.
+    writable_ = false;
+    log_->Error("preferences file " + file_.string() + " cannot be read (" + read.error +
+                "); it is left as it is, and changes are kept for this run only");
+    return;
+  }
+  const std::optional<std::string>& bytes = read.bytes;
   std::string problem;
   try {
     const nlohmann::json doc = nlohmann::json::parse(*bytes);
@@ -63,7 +71,7 @@ void Preferences::Load() {
 }
 
 void Preferences::Save() {
-  if (file_.empty()) return;  // preferences that live in memory only (tests)
+  if (file_.empty() || !writable_) return;  // preferences that live in memory only
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values_)
     doc[key] = value;

@@ -1,10 +1,14 @@
 // Reading text files and decoding them, strictly.
 #include "platform/engine/text_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 namespace qlx::engine {
 
@@ -169,13 +173,49 @@ std::optional<std::string> DecodeText(std::string_view bytes, TextError& error) 
   return std::string(text);
 }
 
+FileRead ReadWholeFile(const std::filesystem::path& path) {
+  FileRead result;
+  // Non-blocking, so that opening a FIFO cannot hold the game; the type is checked on what was
+  // opened, not on the name, so nothing can be swapped in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      result.missing = true;
+    } else {
+      result.error = std::strerror(errno);
+    }
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.error = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    result.error = "is a folder, not a file";
+  } else if (!S_ISREG(info.st_mode)) {
+    result.error = "not a regular file";
+  } else {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.error = std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        result.bytes = std::move(bytes);
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+  return ReadWholeFile(path).bytes;
 }
 
 }  // namespace qlx::engine

@@ -30,6 +30,15 @@ std::optional<std::string> DecodeText(std::string_view bytes, TextError& error);
 // Whether `text` is valid UTF-8 throughout; `error` says where it is not.
 bool IsValidUtf8(std::string_view text, TextError& error);
 
+// What reading a whole file gave: its bytes, or whether it is missing, or why it could not be
+// read. Only a regular file is read: a FIFO, a device or a folder is refused without waiting.
+struct FileRead {
+  std::optional<std::string> bytes;
+  bool missing = false;  // it does not exist, and nothing else went wrong
+  std::string error;     // why an existing file could not be read ("permission denied", …)
+};
+FileRead ReadWholeFile(const std::filesystem::path& path);
+
 // The whole file as bytes; nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
@@ -52,6 +53,8 @@ SqliteClient::SqliteClient(engine::Engine& engine, std::filesystem::path databas
       player_(playerName.empty() ? SystemUserName() : std::move(playerName)) {}
 
 SqliteClient::~SqliteClient() {
+  // A score that a lock kept out gets its last try as the game ends.
+  if (db_ != nullptr && !pending_.empty()) SavePending();
   Close();
 }
 
@@ -68,6 +71,7 @@ bool SqliteClient::Open() {
   if (db_ != nullptr) return true;
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
+  // SQLite opens a file it may not write read-only by itself (sqlite3_db_readonly tells).
   if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     engine_.log().Error("leaderboard database " + path_.string() + ": " + Error());
@@ -75,30 +79,69 @@ bool SqliteClient::Open() {
     return false;
   }
   sqlite3_busy_timeout(db_, 250);  // a database locked by another program fails soon
-  char* message = nullptr;
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    engine_.log().Error("leaderboard database " + path_.string() + ": " +
-                        (message != nullptr ? message : Error()));
+  read_only_ = sqlite3_db_readonly(db_, "main") == 1;
+  if (!read_only_) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &message);
+    const std::string why = message != nullptr ? message : Error();
     sqlite3_free(message);
-    Close();
-    return false;
+    if (rc == SQLITE_READONLY) {
+      read_only_ = true;
+    } else if (rc != SQLITE_OK) {
+      engine_.log().Error("leaderboard database " + path_.string() + ": " + why);
+      Close();
+      return false;
+    }
   }
+  if (read_only_) {
+    // The standings can still be shown; only posts fail.
+    engine_.log().Error("leaderboard database " + path_.string() +
+                        " is read-only: the scores are shown, new ones cannot be saved");
+    return true;
+  }
+  SavePlayer();
+  return true;
+}
+
+void SqliteClient::SavePlayer() {
   // The local player is known from the start; their name may change between runs.
   Statement upsert = Prepare(db_,
                              "INSERT INTO players (id, user_name) VALUES (?1, ?1) "
                              "ON CONFLICT(id) DO UPDATE SET user_name = excluded.user_name");
-  if (!upsert) {
-    engine_.log().Error("leaderboard database " + path_.string() + ": " + Error());
-    Close();
-    return false;
+  if (upsert) {
+    BindText(upsert.get(), 1, player_);
+    if (sqlite3_step(upsert.get()) == SQLITE_DONE) {
+      player_saved_ = true;
+      return;
+    }
   }
-  BindText(upsert.get(), 1, player_);
-  if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
-    engine_.log().Error("leaderboard database " + path_.string() + ": " + Error());
-    Close();
-    return false;
+  // Locked by another program now, say: tried again with the next post.
+  engine_.log().Error("leaderboard: the player " + player_ + " is not saved yet: " + Error());
+}
+
+bool SqliteClient::SaveScore(const std::string& leaderboardId, std::int64_t score) {
+  if (!player_saved_) SavePlayer();
+  // A store leaderboard keeps each player's best score.
+  Statement upsert = Prepare(db_,
+                             "INSERT INTO scores (leaderboard, player, value) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT(leaderboard, player) "
+                             "DO UPDATE SET value = max(value, excluded.value)");
+  if (!upsert) return false;
+  BindText(upsert.get(), 1, leaderboardId);
+  BindText(upsert.get(), 2, player_);
+  sqlite3_bind_int64(upsert.get(), 3, score);
+  return sqlite3_step(upsert.get()) == SQLITE_DONE;
+}
+
+void SqliteClient::SavePending() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (SaveScore(it->first, it->second)) {
+      engine_.log().Info("leaderboard: a score that was locked out is saved now");
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
   }
-  return true;
 }
 
 // The local database is the only services platform there is: nothing to switch to.
@@ -120,7 +163,14 @@ void SqliteClient::LoadScores(const ScoreQuery& query,
       BindText(select.get(), 1, query.leaderboardId);
       sqlite3_bind_int(select.get(), 2, query.rows);
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        page.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0)),
+        // A row another program wrote badly (no player, a score that is not a number) is
+        // skipped, never read as text it is not.
+        const auto* player = sqlite3_column_text(select.get(), 0);
+        if (player == nullptr || sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER) {
+          engine_.log().Error("leaderboard: a malformed score row is skipped");
+          continue;
+        }
+        page.push_back({reinterpret_cast<const char*>(player),
                         sqlite3_column_int64(select.get(), 1), static_cast<int>(page.size()) + 1});
       }
     }
@@ -142,8 +192,9 @@ void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
       sqlite3_reset(select.get());
       BindText(select.get(), 1, id);
       if (sqlite3_step(select.get()) == SQLITE_ROW) {
-        profiles.push_back(
-            {id, reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0))});
+        if (const auto* name = sqlite3_column_text(select.get(), 0)) {
+          profiles.push_back({id, reinterpret_cast<const char*>(name)});
+        }
       }
     }
   }
@@ -154,19 +205,19 @@ void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboar
                                engine::Reply<bool> done) {
   bool accepted = false;
   if (Open()) {
-    // A store leaderboard keeps each player's best score.
-    Statement upsert =
-        Prepare(db_,
-                "INSERT INTO scores (leaderboard, player, value) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT(leaderboard, player) "
-                "DO UPDATE SET value = max(value, excluded.value)");
-    if (upsert) {
-      BindText(upsert.get(), 1, leaderboardId);
-      BindText(upsert.get(), 2, player_);
-      sqlite3_bind_int64(upsert.get(), 3, score);
-      accepted = sqlite3_step(upsert.get()) == SQLITE_DONE;
+    if (read_only_) {
+      engine_.log().Error("leaderboard score not saved: the database is read-only");
+    } else {
+      SavePending();
+      accepted = SaveScore(leaderboardId, score);
+      if (!accepted) {
+        // Locked by another program, say: kept, and saved with the next post or at the end.
+        engine_.log().Error("leaderboard score not saved now: " + Error() +
+                            "; it is tried again with the next post");
+        std::int64_t& kept = pending_[leaderboardId];
+        kept = std::max(kept, score);
+      }
     }
-    if (!accepted) engine_.log().Error("leaderboard score not saved: " + Error());
   }
   engine_.Post(done, accepted);
 }

@@ -1,7 +1,9 @@
 // The desktop's game services: a local leaderboard in SQLite.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/engine/engine.hpp"
@@ -13,7 +15,8 @@ namespace qlx::games {
 
 // The desktop's game services: a leaderboard in an SQLite file in the data folder, for the one
 // local player. Like a store's leaderboard it keeps each player's best score. A database that
-// is locked, unreadable or corrupt fails the operation; it never stops the game.
+// is unreadable or corrupt fails the operation; it never stops the game. A read-only one is
+// still shown; a post that a lock keeps out is saved with the next post, or as the game ends.
 class SqliteClient final : public Client {
  public:
   SqliteClient(engine::Engine& engine, std::filesystem::path database, std::string playerName);
@@ -36,12 +39,19 @@ class SqliteClient final : public Client {
   // Opens the database and creates the schema on first use; logs and returns false on failure.
   bool Open();
   void Close();
+  void SavePlayer();
+  bool SaveScore(const std::string& leaderboardId, std::int64_t score);
+  void SavePending();
   std::string Error() const;
 
   engine::Engine& engine_;
   std::filesystem::path path_;
   std::string player_;
   sqlite3* db_ = nullptr;
+  bool read_only_ = false;
+  bool player_saved_ = false;
+  // Scores a lock kept out, by leaderboard: the best of them is saved with the next post.
+  std::map<std::string, std::int64_t> pending_;
   engine::LifetimeSource life_;  // owns the answers the client asks of itself
 };
 

@@ -1,6 +1,7 @@
 // The automation interface as a program drives it: dumps, time, bad scripts, the pipe.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,13 +84,57 @@ TEST_F(AutomationTest, ABadLineIsAnErrorNamingItsLine) {
   EXPECT_EQ(std::count(partial.out.begin(), partial.out.end(), '\n'), 1);
 }
 
+// What the game writes must get out, and what it reads must be bounded: a dump into a full disk
+// is an error, and so is a script line without an end.
+TEST_F(AutomationTest, AFailedDumpAndAnEndlessLineAreErrors) {
+  // In a subshell, so that its redirection wins over the one Run() adds.
+  const auto full =
+      testing::Run("(" + std::string(QLX_GAME) + " --headless --network off --seed 1 --data-dir " +
+                       data_dir_.string() + " --script - >/dev/full)",
+                   "dump\n");
+  EXPECT_EQ(full.status, 1) << full.err;
+  EXPECT_NE(full.err.find("cannot write the dump"), std::string::npos) << full.err;
+  const auto endless = Game(std::string(1'000'000, 'x'));
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_NE(endless.err.find("<stdin>:1: the line is longer than 4096 characters"),
+            std::string::npos)
+      << endless.err.substr(0, 200);
+}
+
+// The preferences live in the data folder and outlast the run.
+TEST_F(AutomationTest, PreferencesAreKeptInTheDataFolder) {
+  std::filesystem::create_directories(data_dir_ / "Data");
+  std::ofstream(data_dir_ / "Data" / "qlxdata.txt") << "Q * S * a * b * c * d * A\n";
+  ASSERT_EQ(Game("dump\n").status, 0);
+  const auto saved = nlohmann::json::parse(testing::Slurp(data_dir_ / "prefs.json"));
+  EXPECT_EQ(saved["TableState"], "Updated");
+}
+
+// A FIFO where the preferences or the saved table should be never holds the start.
+TEST_F(AutomationTest, AFifoInTheDataFolderIsRefusedNotWaitedOn) {
+  std::filesystem::create_directories(data_dir_ / "Data");
+  ASSERT_EQ(::mkfifo((data_dir_ / "prefs.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((data_dir_ / "Data" / "qlxdata.txt").c_str(), 0600), 0);
+  const auto run = Game("dump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("prefs.json cannot be read (not a regular file)"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("qlxdata.txt (not a regular file)"), std::string::npos) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["state"]["SoruSayisi"].get<int>() > 0, true)
+      << "the shipped table is played";
+}
+
 TEST_F(AutomationTest, ABadCommandLineIsAnErrorNamingTheOption) {
-  for (const std::string options :
-       {"--lang de", "--seed x", "--bank other", "--screen 12", "--frobnicate"}) {
+  for (const std::string options : {"--lang de", "--seed x", "--bank other", "--screen 12",
+                                    "--frobnicate", "--data-dir ''", "--script ''"}) {
     const auto run = testing::Run(std::string(QLX_GAME) + " --headless " + options);
     EXPECT_EQ(run.status, 2) << options;
     EXPECT_NE(run.err.find(options.substr(0, options.find(' '))), std::string::npos) << run.err;
   }
+  const auto folder = testing::Run(std::string(QLX_GAME) + " --headless --network off --data-dir " +
+                                   data_dir_.string() + " --script /tmp");
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find("the script /tmp is a folder"), std::string::npos) << folder.err;
   const auto version = testing::Run(std::string(QLX_GAME) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("qlx-quiz "), std::string::npos);

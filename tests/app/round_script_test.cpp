@@ -64,5 +64,75 @@ TEST(RoundScriptTest, FifteenAnswersReachTheFinalScreenAndASecondRoundStarts) {
   fs::remove_all(data);
 }
 
+// Every way out of a round's end leads to a next round that starts from zero and never scores
+// more than 15 questions can: the back key during the last reveal, the overlay's button to the
+// menu, and a final button whose leaderboard reload meets a malformed row.
+TEST(RoundScriptTest, EveryWayOutOfARoundStartsTheNextFromZero) {
+  struct Case {
+    const char* way;
+    std::string after_last_answer;  // from the 15th press to the main menu
+    bool malformed_leaderboard = false;
+  };
+  const Case cases[] = {
+      {"back key during the last reveal, then resume",
+       "frame\nkey back\nframe\nwait 1\npress ResumeButton\ndump\npress FinalButton\n"},
+      {"back key on the final screen, then the overlay's menu button",
+       "wait 1\nkey back\nframe\ndump\npress PauseReturnMMButton\n"},
+      {"the final button, with a leaderboard row that has no player",
+       "wait 1\ndump\npress FinalButton\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    const fs::path data = fs::temp_directory_path() / ("qlx-ways-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    if (c.malformed_leaderboard) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((data / "leaderboard.sqlite").c_str(), &db), SQLITE_OK);
+      sqlite3_exec(db,
+                   "CREATE TABLE players (id TEXT PRIMARY KEY, user_name TEXT);"
+                   "CREATE TABLE scores (leaderboard TEXT, player TEXT, value INTEGER,"
+                   " PRIMARY KEY (leaderboard, player));"
+                   "INSERT INTO scores VALUES ('CgkI_qlx_lumo_total', NULL, 9000);",
+                   nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    }
+    std::string script = "press MainButton\n";
+    for (int q = 0; q < 14; ++q)
+      script += "press AButton\nwait 1\n";
+    script += "press AButton\n" + c.after_last_answer + "dump\npress MainButton\ndump\n";
+    for (int q = 0; q < 15; ++q)
+      script += "press BButton\nwait 1\n";
+    script += "dump\n";
+    const auto run = testing::Run(std::string(QLX_GAME) + " --headless --seed 11 --network off " +
+                                      "--data-dir " + data.string() + " --script -",
+                                  script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<nlohmann::json> dumps;
+    while (std::getline(lines, line))
+      dumps.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(dumps.size(), 4u) << run.out;
+    const nlohmann::json& at_final = dumps[0];
+    ASSERT_GT(at_final["state"]["CorrectAnswer"], 0) << "the first round must score to show this";
+    EXPECT_NE(at_final["shown"], nlohmann::json::array({"SoruScene", "FinalScene"}));
+    EXPECT_EQ(dumps[1]["shown"], nlohmann::json::array({"MainMenuScene"}));
+    EXPECT_EQ(dumps[1]["state"]["CorrectAnswer"], 0) << "leaving the final screen ends the round";
+    EXPECT_EQ(dumps[2]["state"]["CorrectAnswer"], 0);
+    EXPECT_EQ(dumps[2]["labels"]["SoruNumarasi"], "1.");
+    const nlohmann::json& second = dumps[3]["state"];
+    EXPECT_EQ(dumps[3]["shown"], nlohmann::json::array({"FinalScene"}));
+    EXPECT_LE(second["Score"], 225);
+    EXPECT_EQ(second["Score"], 15 * second["CorrectAnswer"].get<int>());
+    EXPECT_EQ(second["TotalScore"],
+              at_final["state"]["TotalScore"].get<int>() + second["Score"].get<int>());
+    if (c.malformed_leaderboard) {
+      EXPECT_NE(run.err.find("a malformed score row is skipped"), std::string::npos) << run.err;
+    }
+    fs::remove_all(data);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

@@ -53,8 +53,25 @@ TEST_F(SettingsTest, LaterFilesOverrideEarlierOnesKeyByKey) {
 
   ::setenv("QLX_FTP_PASSWORD", "222222", 1);
   GameSettings with_env = s;
-  ApplyEnvironment(with_env);
+  ApplyEnvironment(with_env, errors_);
   EXPECT_EQ(with_env.tableServer.password, "222222");
+  ::setenv("QLX_FTP_PASSWORD", "222222\r\nDELE qlxdata.txt", 1);
+  GameSettings injected = s;
+  ApplyEnvironment(injected, errors_);
+  ::unsetenv("QLX_FTP_PASSWORD");
+  EXPECT_EQ(injected.tableServer.password, "111111") << "the settings' password stays";
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("QLX_FTP_PASSWORD must be free of control characters"),
+            std::string::npos);
+  EXPECT_EQ(errors_[0].find("222222"), std::string::npos) << "the password is never printed";
+}
+
+// A key of `parts` parts: a.a.a…
+std::string Dotted(int parts) {
+  std::string key = "a";
+  for (int i = 1; i < parts; ++i)
+    key += ".a";
+  return key;
 }
 
 TEST_F(SettingsTest, BadFilesAndValuesAreNamedByFileLineAndKey) {
@@ -71,6 +88,18 @@ TEST_F(SettingsTest, BadFilesAndValuesAreNamedByFileLineAndKey) {
                 "bad.toml:2: error: table_server.host must be"},
            Case{"[table_server]\nhost = \"name:99999\"\n", "table_server.host must be"},
            Case{"[leaderboard]\nid = 7\n", "bad.toml:2: error: leaderboard.id must be"},
+           Case{"[table_server]\nuser = \"quiz\\r\\nDELE qlxdata.txt\"\n",
+                "bad.toml:2: error: table_server.user must be free of control characters"},
+           Case{"[table_server]\npassword = \"1\\nRNFR a\"\n",
+                "bad.toml:2: error: table_server.password must be free of control characters"},
+           Case{"table_server = \"x\"\n", "bad.toml:1: error: table_server must be a table"},
+           // toml++ would overflow the stack on these; they are refused before it sees them.
+           Case{"[" + Dotted(30000) + "]\n",
+                "bad.toml: error: a key or table header has more than 64 parts"},
+           Case{Dotted(30000) + " = 1\n",
+                "bad.toml: error: a key or table header has more than 64 parts"},
+           Case{"# " + std::string(70 * 1024, 'x') + "\n",
+                "bad.toml: error: the file is larger than 64 KiB"},
        }) {
     errors_.clear();
     const fs::path defaults = File("defaults.toml", "[table_server]\nhost = \"ok.example\"\n");
@@ -79,6 +108,15 @@ TEST_F(SettingsTest, BadFilesAndValuesAreNamedByFileLineAndKey) {
     EXPECT_NE(errors_[0].find(c.message), std::string::npos) << errors_[0];
     EXPECT_EQ(s.tableServer.host, "ok.example") << "the earlier value stays";
   }
+}
+
+TEST_F(SettingsTest, OnlyARegularFileIsRead) {
+  const fs::path folder = dir_ / "settings.toml";
+  fs::create_directories(folder);
+  const GameSettings s = LoadSettings({folder}, errors_);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("settings.toml: error: not a regular file"), std::string::npos);
+  EXPECT_EQ(s.tableServer.host, "") << "the defaults stay";
 }
 
 }  // namespace

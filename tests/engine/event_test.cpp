@@ -113,6 +113,20 @@ TEST_F(EventTest, AListenerEndsWithItsOwner) {
   }
 }
 
+TEST_F(EventTest, AListenerThatThrowsDoesNotStopTheOthers) {
+  Listener& a = Make("a");
+  event.AddListener(a, [] { throw std::runtime_error("the reload failed"); });
+  event.AddListener(&a, &Listener::Resume);  // the round's reset, say
+  event.AddListener(a, [] { throw std::runtime_error("so did this"); });
+  try {
+    event.Invoke();
+    ADD_FAILURE() << "the errors must be passed on";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "the reload failed; so did this");
+  }
+  EXPECT_EQ(log, std::vector<std::string>{"a.Resume"});
+}
+
 TEST_F(EventTest, ADroppedConnectionRemovesItsListenerAndOutlivesItsEvent) {
   auto pressed = std::make_unique<Event>();
   Connection c = pressed->AddListener([&] { log.push_back("called"); });

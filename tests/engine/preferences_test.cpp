@@ -1,6 +1,7 @@
 // The preference store: atomic saves, corrupt files, kills in the middle of a write.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,50 @@ TEST_F(PreferencesTest, AWriteKilledAtAnyMomentLeavesACompleteFile) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
     // The killed writer's temporary file is cleared away at the next start.
     EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(file_)));
+  }
+}
+
+// Only a missing file reads as empty. One that exists but cannot be read is left exactly as it
+// is, however often the game changes a preference (a FIFO must not even hold the start).
+TEST_F(PreferencesTest, AnUnreadableFileIsLoggedAndNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& file);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a link loop", [](const auto& f) { std::filesystem::create_symlink(f.filename(), f); },
+       "Too many levels of symbolic links"},
+      {"a folder", [](const auto& f) { std::filesystem::create_directory(f); }, "is a folder"},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"no permission",
+       [](const auto& f) {
+         std::ofstream(f) << "{\"TableState\": \"Updated\"}";
+         std::filesystem::permissions(f, std::filesystem::perms::none);
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "no permission" && ::geteuid() == 0) {
+      continue;  // root reads it anyway
+    }
+    std::filesystem::remove_all(file_);
+    errors_.clear();
+    c.make(file_);
+    const auto before = std::filesystem::symlink_status(file_).type();
+    Preferences prefs(file_, log_);
+    EXPECT_FALSE(prefs.HasKey("TableState"));
+    prefs.SetString("TableState", "Updated");
+    EXPECT_EQ(prefs.GetString("TableState"), "Updated") << "kept in memory for this run";
+    EXPECT_EQ(std::filesystem::symlink_status(file_).type(), before) << "never written over";
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(file_)));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(c.reason), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("left as it is"), std::string::npos) << errors_[0];
+    std::error_code ignored;  // so that the next case can remove it
+    std::filesystem::permissions(file_, std::filesystem::perms::owner_all, ignored);
   }
 }
 

@@ -1,7 +1,10 @@
 // The local leaderboard on a real SQLite file.
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +98,52 @@ TEST_F(SqliteClientTest, ACorruptOrLockedDatabaseFailsTheOperationsNotTheGame) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(Start("ayse", 0).page.front().value, 10) << "the locked report did not land";
+}
+
+// A post that a lock kept out is not lost: it lands with the next post, or as the game ends.
+TEST_F(SqliteClientTest, APostALockKeptOutLandsLater) {
+  for (const bool next_post : {true, false}) {
+    SCOPED_TRACE(next_post ? "with the next post" : "as the game ends");
+    fs::remove(Database());
+    Start("ayse", 10);
+    {
+      testing::HeadlessScene scene;
+      SqliteClient client(scene.engine, Database(), "ayse");
+      bool accepted = true;
+      client.Authenticate({{}, [](bool) {}});
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open(Database().c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+      client.ReportScore(99, "board", {{}, [&](bool ok) { accepted = ok; }});
+      scene.Frame(16'666);
+      EXPECT_FALSE(accepted) << "locked out";
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+      if (next_post) {
+        client.ReportScore(45, "board", {{}, [&](bool ok) { accepted = ok; }});
+        scene.Frame(16'666);
+        EXPECT_TRUE(accepted);
+      }
+    }
+    EXPECT_EQ(Start("ayse", 0).page.front().value, 99);
+  }
+}
+
+// A leaderboard that cannot be written (here: made immutable) is still shown; posts fail.
+TEST_F(SqliteClientTest, AReadOnlyLeaderboardIsStillShown) {
+  Start("mehmet", 300);
+  if (std::system(("chattr +i " + Database().string() + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "cannot make the database immutable here (chattr needs root and ext4)";
+  }
+  const Run run = Start("ayse", 45);
+  std::system(("chattr -i " + Database().string()).c_str());
+  EXPECT_TRUE(run.signedIn);
+  EXPECT_FALSE(run.accepted);
+  ASSERT_EQ(run.page.size(), 1u);
+  EXPECT_EQ(run.page[0].playerId, "mehmet");
+  EXPECT_TRUE(std::any_of(errors_.begin(), errors_.end(), [](const std::string& e) {
+    return e.find("is read-only") != std::string::npos;
+  }));
 }
 
 }  // namespace
