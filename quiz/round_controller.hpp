@@ -128,7 +128,7 @@ class RoundController : public QuizControllerBase {
   void RoundReset() override { skorScript::CorrectAnswer(0); }
 
   void CalculateTotalScore() {
-    skorScript::TotalScore(skorScript::TotalScore() + skorScript::Score());
+    skorScript::AddToTotal(skorScript::Score());
     if (SoruNumarasi != nullptr) SoruNumarasi->text = "0";
     RoundScored.Invoke();  // the leaderboard posts the new total
   }

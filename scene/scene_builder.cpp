@@ -381,7 +381,12 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
     table->UpdateTxt = menu.updateText;
     menu.update->onClick.AddSceneListener(*table, [table] { table->RefreshQuestionTable(); });
   }
-  if (builtin != nullptr) BindController(*builtin, screens, menu, question, final, menu_music);
+  if (builtin != nullptr) {
+    BindController(*builtin, screens, menu, question, final, menu_music);
+    // The built-in bank has nothing to update: the button says so in the player's language.
+    menu.update->interactable = false;
+    labels.UpdateCaption = menu.updateText;
+  }
 
   auto& flow = manager.AddComponent<UIScript>();
   flow.PauseScene = screens.pause;
@@ -389,7 +394,11 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   flow.PauseReturnMMButton = pause.toMenu;
   menu.main->onClick.AddSceneListener(flow, [&flow] { flow.OpenSoruScene(); });
   final.button->onClick.AddSceneListener(flow, [&flow] { flow.OpenMainMenu(); });
-  pause.toMenu->onClick.AddSceneListener(flow, [&flow] { flow.OpenMainMenu(); });
+  // Back to the menu from a paused question: BEGIN shows the same question again.
+  pause.toMenu->onClick.AddSceneListener(flow, [&flow] {
+    flow.SetPaused(true);
+    flow.OpenMainMenu();
+  });
 
   if (options.gamesClient != nullptr) {
     auto& leaderboard =

@@ -44,6 +44,7 @@ void LanguageScript::WriteLabels(Language language) {
   write(OtherGamesBTN, t.OtherGamesBTN);
   const std::int32_t count = Controller != nullptr ? Controller->QuestionCount() : 0;
   write(QuestionCounterTxt, t.QuestionCounterTxt + std::to_string(count));
+  write(UpdateCaption, t.UpdateCaption);
   AddVersion();
 }
 

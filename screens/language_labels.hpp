@@ -34,6 +34,8 @@ class LanguageScript : public engine::Component {
   engine::Text* OneriAttentionText = nullptr;
   engine::Text* VersionTxt = nullptr;
   engine::Text* QuestionCounterTxt = nullptr;
+  // The update button's caption, where nothing else writes it (the built-in bank's scene).
+  engine::Text* UpdateCaption = nullptr;
   // The quiz controller the scene carries: the count label shows its bank.
   QuizControllerBase* Controller = nullptr;
 

@@ -19,11 +19,12 @@ void shareScript::SesCal() {
 }
 
 std::string shareScript::TweetAddress() const {
-  // The line break is escaped like the caption and the parameters are joined with a plain "&":
-  // a raw line feed is dropped by browsers and "&amp;" would swallow the language parameter.
+  // The line break is escaped like the caption: a raw line feed is dropped by browsers and runs
+  // the score into the link. The language follows "&amp;lang=" as the tweet has always spelled
+  // it (its "&" still ends the text).
   return settings_.twitterAddress + "?text=" + EscapeURL(Caption) +
          std::to_string(skorScript::Score()) + EscapeURL("\n") + settings_.link +
-         "&lang=" + EscapeURL(TWEET_LANGUAGE);
+         "&amp;lang=" + EscapeURL(TWEET_LANGUAGE);
 }
 
 std::string shareScript::FeedDialogAddress() const {

@@ -29,6 +29,7 @@ struct LabelTexts {
   const char* OneriAttentionText;
   const char* OtherGamesBTN;
   const char* QuestionCounterTxt;  // ends in a blank: the count follows
+  const char* UpdateCaption;       // the update button where there is nothing to update
 };
 
 // The texts of one language. Written with designated initializers, so that every text is put

@@ -23,6 +23,12 @@ class skorScript : public engine::Component {
 
   static std::int32_t TotalScore() { return TotalSkor; }
   static void TotalScore(std::int32_t value) { TotalSkor = value; }
+  // The round's points into the total. Wraps like the 32-bit sum it is, as Score() does, instead
+  // of overflowing into undefined behaviour.
+  static void AddToTotal(std::int32_t points) {
+    TotalSkor = static_cast<std::int32_t>(static_cast<std::uint32_t>(TotalSkor) +
+                                          static_cast<std::uint32_t>(points));
+  }
 
   // Nothing assigns it: it reads 0 for the whole run.
   static std::int64_t HighestScore() { return highestScore; }

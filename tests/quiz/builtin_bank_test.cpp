@@ -233,8 +233,14 @@ TEST_F(BuiltinControllerTest, ARoundPlaysToTheFinalScreen) {
   testing::GameScene game(testing::PlainTable(3), engine::SystemLanguage::English, true,
                           scene::Bank::Builtin);
   game.Start();
-  // The count label shows the bank of the controller the scene carries.
+  // The count label shows the bank of the controller the scene carries; there is nothing to
+  // update, and the button says so in the player's language.
   EXPECT_EQ(game.Label("QuestionCounterTxt").text, "Active Question Count = 239");
+  EXPECT_FALSE(game.Button("UpdateButton").interactable);
+  EXPECT_EQ(game.Label("UpdateTxt").text, "CHECK FOR UPDATES");
+  game.Press("TRButton");
+  EXPECT_EQ(game.Label("UpdateTxt").text, "GÜNCELLEMELERİ DENETLE");
+  game.Press("ENButton");
   NewGecisScriptOld* quiz = Controller(game);
   game.Press("MainButton");
   for (int q = 0; q < 15; ++q) {

@@ -47,6 +47,25 @@ TEST(ScreenFlowTest, PauseOverTheQuestionScreenAndResume) {
   EXPECT_EQ(game.Label("SoruNumarasi").text, "1.");
 }
 
+// From a paused question to the menu and back: BEGIN shows the same question, not counted again.
+TEST(ScreenFlowTest, BackToTheMenuFromAPausedQuestionKeepsItForBegin) {
+  GameScene game(PlainTable(40));
+  game.Start();
+  game.Press("MainButton");
+  game.Answer(true);
+  const std::string question = game.Label("SoruText").text;
+  const std::size_t used = NewGecisScript::UsedIndex.size();
+  game.BackKey();
+  ASSERT_TRUE(game.Press("PauseReturnMMButton"));
+  EXPECT_TRUE(PauseFlag::Paused());
+  ASSERT_TRUE(game.Press("MainButton"));
+  EXPECT_EQ(ShownScreens(game), Screens{"SoruScene"});
+  EXPECT_EQ(game.Label("SoruText").text, question);
+  EXPECT_EQ(game.Label("SoruNumarasi").text, "2.");
+  EXPECT_EQ(NewGecisScript::UsedIndex.size(), used) << "it does not count as seen twice";
+  EXPECT_FALSE(PauseFlag::Paused());
+}
+
 // A press is a tap through the same hit-test as the mouse: the pause shade covers the answers.
 TEST(ScreenFlowTest, ThePauseShadeKeepsPressesAwayFromTheQuestion) {
   GameScene game(PlainTable(40));

@@ -55,7 +55,7 @@ TEST_F(ShareTest, TheTweetCarriesTheRoundsPoints) {
     EXPECT_EQ(Opened(),
               std::vector<std::string>{
                   defaults.twitterAddress + "?text=Check+out+my+score+in+QLX+L.U.M.O.+Quiz+%3a+" +
-                  std::to_string(right * 15) + "%0a" + defaults.link + "&lang=en"});
+                  std::to_string(right * 15) + "%0a" + defaults.link + "&amp;lang=en"});
   }
   EXPECT_EQ(scene.engine.TakeSoundsStarted(),
             (std::vector<std::string>{"ShareManager", "ShareManager"}));

@@ -30,11 +30,20 @@ TEST_F(StateTest, AFreshStart) {
 TEST_F(StateTest, ScoreFollowsTheRightAnswers) {
   skorScript::CorrectAnswer(12);
   EXPECT_EQ(skorScript::Score(), 180);
-  skorScript::TotalScore(skorScript::TotalScore() + skorScript::Score());
+  skorScript::AddToTotal(skorScript::Score());
   EXPECT_EQ(skorScript::TotalScore(), 180);
   skorScript::CorrectAnswer(skorScript::CorrectAnswer() + 1);
   EXPECT_EQ(skorScript::Score(), 195);
   EXPECT_EQ(skorScript::HighestScore(), 0);
+}
+
+// A run long enough to pass 2^31 points wraps as the 32-bit values do, never overflowing into
+// undefined behaviour (UBSan would stop here).
+TEST_F(StateTest, TheTotalWrapsLikeA32BitSum) {
+  skorScript::TotalScore(2'147'483'600);
+  skorScript::CorrectAnswer(15);
+  skorScript::AddToTotal(skorScript::Score());
+  EXPECT_EQ(skorScript::TotalScore(), -2'147'483'471);
 }
 
 TEST_F(StateTest, FlagsReadWhatWasWritten) {
