@@ -107,6 +107,9 @@ nlohmann::json DumpState(engine::Engine& engine, const scene::SceneHandles& hand
           {"images", images},
           {"state", state},
           {"prefs", prefs},
+          {"focus", handles.focus != nullptr && handles.focus->focused() != nullptr
+                        ? nlohmann::json(handles.focus->focused()->name())
+                        : nlohmann::json()},
           {"sounds", engine.TakeSoundsStarted()},
           {"opened", engine.application().TakeOpened()}};
 }
@@ -146,9 +149,13 @@ void RunScript(std::istream& script, const std::string& source, engine::Scripted
       // A tap at its centre, hit-tested as a player's: hidden, disabled or covered, it misses.
       engine::TapAtCentre(engine.root(), *button);
     } else if (command == "key") {
-      expect_argument("a key (back)");
-      if (argument != "back") fail("unknown key \"" + argument + "\" (only back is known)");
-      backend.QueueKey(engine::KeyCode::Escape);
+      expect_argument("a key name");
+      const std::optional<engine::KeyCode> key = engine::KeyByName(argument);
+      if (!key) {
+        fail("unknown key \"" + argument +
+             "\" (back, return, space, tab, up, down, left, right, 1-4, a-d, f11)");
+      }
+      backend.QueueKey(*key);
     } else if (command == "wait") {
       expect_argument("a number of seconds");
       double seconds = 0;
@@ -175,7 +182,7 @@ void RunScript(std::istream& script, const std::string& source, engine::Scripted
         fail(error);
       }
     } else {
-      fail("unknown command \"" + command + "\" (press, key back, wait, frame, dump, shot)");
+      fail("unknown command \"" + command + "\" (press, key, wait, frame, dump, shot)");
     }
   }
 }

@@ -214,7 +214,9 @@ void ApplySettingsText(GameSettings& settings, const std::string& file, const st
   read.Seconds("table_server", "total_timeout_s", server.limits.totalTimeout);
   settings.tableServer = server;
   read.Text("leaderboard", "id", settings.leaderboardId);
+  // The player's name was once [leaderboard] player_name; [player] name is its place now.
   read.Text("leaderboard", "player_name", settings.playerName);
+  read.Text("player", "name", settings.playerName);
   ShareSettings& share = settings.share;
   read.Text("share", "twitter_address", share.twitterAddress);
   read.Text("share", "store_link", share.link);

@@ -6,9 +6,12 @@
 
 #include "quiz/builtin_controller.hpp"
 #include "quiz/quiz_controller.hpp"
+#include "screens/answer_keys.hpp"
+#include "screens/answer_marks.hpp"
 #include "screens/camera_aspect.hpp"
 #include "screens/delayed_exit.hpp"
 #include "screens/language_labels.hpp"
+#include "screens/leaderboard_screen.hpp"
 #include "screens/screen_flow.hpp"
 #include "services/leaderboard.hpp"
 #include "state/language_state.hpp"
@@ -80,6 +83,7 @@ struct Screens {
   SceneObject* soru;
   SceneObject* final;
   SceneObject* pause;
+  SceneObject* leaderboard;
 };
 
 struct MainMenu {
@@ -206,12 +210,17 @@ QuestionScreen BuildQuestionScreen(engine::Engine& engine, SceneObject& soru) {
   q.counter->bold = true;
   q.question = &Label(panel.gameObject(), "SoruText", kTextFullWidthPosition.x,
                       kTextFullWidthPosition.y, kTextFullWidthSize.x, kTextFullWidthSize.y, 30);
+  // A long question (a fan's, from the server) shrinks to fit, set from the top of its box.
+  q.question->minFontSize = 16.0f;
+  q.question->verticalAlignment = engine::TextVerticalAlign::Top;
   q.picture = &Widget(panel.gameObject(), "QImage", -200, 40, 300, 225).AddComponent<Image>();
   q.picture->preserveAspect = true;
   q.picture->gameObject().SetActive(false);
   q.author = &Label(panel.gameObject(), "AuthorTxt", 0, -150, 760, 30, 18);
   q.author->color = kGold;
   const char* letters = "ABCD";
+  auto& marks = soru.AddComponent<AnswerMarks>();
+  auto& keys = soru.AddComponent<AnswerKeys>();
   for (std::size_t i = 0; i < 4; ++i) {
     const std::string L(1, letters[i]);
     const float x = i % 2 == 0 ? -300.0f : 300.0f;
@@ -219,9 +228,25 @@ QuestionScreen BuildQuestionScreen(engine::Engine& engine, SceneObject& soru) {
     const Captioned answer = CaptionedButton(soru, L + "Button", x, y, 560, 110, L + "BTNTxt", 28);
     answer.image.color = engine::kWhite;
     answer.image.SetName(L + "BTNImg");
+    answer.button.dimsWhenLocked = false;
     answer.caption.color = Color{0.05f, 0.05f, 0.1f, 1};
+    // Room on the right for the reveal's mark; a long answer shrinks, then ends in "…".
+    auto& caption_rect = *answer.caption.gameObject().GetComponent<engine::RectTransform>();
+    caption_rect.localPosition = engine::Vec3{-20, 0, 0};
+    caption_rect.sizeDelta = engine::Vec2{470, 100};
+    answer.caption.minFontSize = 16.0f;
+    // The pick's outline just outside the button, and the mark inside its right end.
+    SceneObject& outline = Widget(answer.button.gameObject(), L + "Outline", 0, 0, 572, 122);
+    auto& frame = outline.AddComponent<engine::Outline>();
+    frame.color = engine::kWhite;
+    frame.thickness = 5.0f;
+    outline.SetActive(false);
+    Text& mark = Label(answer.button.gameObject(), L + "Mark", 240, 0, 60, 100, 48);
+    mark.bold = true;
     q.answers[i] = &answer.button;
     q.toggles[i] = &Widget(soru, L + "Toggle", x - 250, y, 30, 30).AddComponent<engine::Toggle>();
+    marks.answers[i] = {&answer.image, q.toggles[i], &answer.caption, &mark, &outline};
+    keys.answers[i] = &answer.button;
   }
   // A tap on an answer marks its toggle, before the controller judges it.
   for (std::size_t i = 0; i < 4; ++i) {
@@ -269,6 +294,40 @@ PauseOverlay BuildPauseOverlay(SceneObject& pause, LanguageScript& labels) {
       CaptionedButton(pause, "PauseReturnMMButton", 0, -100, 420, 90, "PauseReturnText", 26);
   labels.PauseReturnText = &to_menu.caption;
   return {&resume.button, &to_menu.button};
+}
+
+// The game's own leaderboard, over everything else: a shade, a panel, ten rows, a button.
+LeaderboardScreen& BuildLeaderboardScreen(SceneObject& root, SceneObject& screen, Button*& close) {
+  auto& board = root.AddChild("LeaderboardManager").AddComponent<LeaderboardScreen>();
+  board.LeaderboardScene = &screen;
+  Panel(screen, "LeaderboardShade", 0, 0, 1280, 720, {0, 0, 0, 0.75f});
+  Image& panel = Panel(screen, "LeaderboardPanel", 0, 0, 760, 640, {0.08f, 0.06f, 0.16f, 0.97f});
+  SceneObject& p = panel.gameObject();
+  board.title = &Label(p, "LeaderboardTitle", 0, 280, 700, 56, 40);
+  board.title->bold = true;
+  board.title->color = kGold;
+  board.playerHeading =
+      &Label(p, "LeaderboardPlayerHeading", -60, 228, 420, 30, 18, "", TextAlign::Left);
+  board.pointsHeading =
+      &Label(p, "LeaderboardPointsHeading", 250, 228, 160, 30, 18, "", TextAlign::Right);
+  for (std::size_t i = 0; i < LeaderboardScreen::kRows; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const float y = 190.0f - 40.0f * static_cast<float>(i);
+    LeaderboardScreen::Row& row = board.rows[i];
+    row.band = &Panel(p, "LeaderboardRow" + n, 0, y, 700, 36, {0, 0, 0, 0});
+    SceneObject& band = row.band->gameObject();
+    row.rank = &Label(band, "LeaderboardRank" + n, -290, 0, 90, 36, 22, "", TextAlign::Left);
+    row.name = &Label(band, "LeaderboardName" + n, -60, 0, 420, 36, 22, "", TextAlign::Left);
+    row.name->minFontSize = 14.0f;
+    row.points = &Label(band, "LeaderboardPoints" + n, 250, 0, 160, 36, 22, "", TextAlign::Right);
+  }
+  board.empty = &Label(p, "LeaderboardEmpty", 0, 40, 640, 80, 24);
+  const Captioned button =
+      CaptionedButton(p, "LeaderboardCloseButton", 0, -262, 300, 64, "LeaderboardCloseText", 24);
+  board.closeCaption = &button.caption;
+  close = &button.button;
+  close->onClick.AddSceneListener(board, [&board] { board.Close(); });
+  return board;
 }
 
 // Both exit controls click, then quit when the click has ended.
@@ -342,7 +401,8 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   const Screens screens{&Widget(canvas, "MainMenuScene", 0, 0, 1280, 720),
                         &Widget(canvas, "SoruScene", 0, 0, 1280, 720),
                         &Widget(canvas, "FinalScene", 0, 0, 1280, 720),
-                        &Widget(canvas, "PauseScene", 0, 0, 1280, 720)};
+                        &Widget(canvas, "PauseScene", 0, 0, 1280, 720),
+                        &Widget(canvas, "LeaderboardScene", 0, 0, 1280, 720)};
 
   // The controller, the score and language state, the screen flow and the leaderboard share
   // the manager object; the controller comes first, so that it starts first.
@@ -374,6 +434,9 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   BuildExit(engine, root, menu, final);
   BuildSharing(engine, root, options, menu, final);
   const PauseOverlay pause = BuildPauseOverlay(*screens.pause, labels);
+  // Before the screen flow, so that the back key closes the leaderboard before it can quit.
+  Button* leaderboard_close = nullptr;
+  LeaderboardScreen& board = BuildLeaderboardScreen(root, *screens.leaderboard, leaderboard_close);
 
   if (table != nullptr) {
     BindController(*table, screens, menu, question, final, menu_music);
@@ -406,15 +469,35 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
     leaderboard.LeadersTXT = menu.leaders;
     menu.leaderboard->onClick.AddSceneListener(leaderboard,
                                                [&leaderboard] { leaderboard.ShowLeaderboardUI(); });
+    // A client without a screen of its own shows its standings in the game's.
+    options.gamesClient->SetLeaderboardView(
+        {board.lifetime(), [&board](games::LeaderboardPage page) { board.Show(page); }});
     controller->RoundScored.AddSceneListener(leaderboard,
                                              [&leaderboard] { leaderboard.PostToLeaderboard(); });
+  }
+
+  // The keyboard: each screen's first control takes the focus when the screen shows.
+  auto& focus = root.AddChild("EventSystem").AddComponent<engine::FocusNavigator>();
+  const std::pair<SceneObject*, Button*> first_controls[] = {
+      {screens.mainMenu, menu.main},
+      {screens.soru, question.answers[0]},
+      {screens.final, final.button},
+      {screens.pause, pause.resume},
+      {screens.leaderboard, leaderboard_close}};
+  for (const auto& [screen, control] : first_controls) {
+    auto& first = screen->AddComponent<engine::DefaultFocus>();
+    first.first = control;
+    first.navigator = &focus;
   }
 
   // The main menu is the first screen.
   screens.soru->SetActive(false);
   screens.final->SetActive(false);
   screens.pause->SetActive(false);
-  return {{screens.mainMenu, screens.soru, screens.final, screens.pause}, controller};
+  screens.leaderboard->SetActive(false);
+  return {{screens.mainMenu, screens.soru, screens.final, screens.pause, screens.leaderboard},
+          controller,
+          &focus};
 }
 
 }  // namespace qlx::scene

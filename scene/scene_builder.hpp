@@ -6,6 +6,7 @@
 
 #include "platform/android/intent_bridge.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/focus.hpp"
 #include "platform/ftp/ftp_client.hpp"
 #include "platform/games/games_client.hpp"
 #include "quiz/quiz_controller_base.hpp"
@@ -23,6 +24,8 @@ struct SceneHandles {
   std::vector<engine::SceneObject*> screens;
   // The quiz controller the scene carries.
   QuizControllerBase* controller = nullptr;
+  // The keyboard's focus.
+  engine::FocusNavigator* focus = nullptr;
 };
 
 struct SceneOptions {

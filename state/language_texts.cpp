@@ -47,6 +47,11 @@ constexpr LanguageTexts kEnglish{
     .signedIn = "<color=green>Logged In...</color>",
     .signInFailed = "<color=red>Failed to Login!</color>",
     .loading = "Loading...",
+    .leaderboardPlayer = "PLAYER",
+    .leaderboardPoints = "POINTS",
+    .leaderboardClose = "CLOSE",
+    .leaderboardEmpty = "No scores yet: finish a round to be the first.",
+    .leaderboardYou = " (you)",
 };
 
 constexpr LanguageTexts kTurkish{
@@ -92,6 +97,11 @@ constexpr LanguageTexts kTurkish{
     .signedIn = "<color=green>Giriş Yapıldı...</color>",
     .signInFailed = "<color=red>Giriş Yapılamadı!</color>",
     .loading = "Yükleniyor...",
+    .leaderboardPlayer = "OYUNCU",
+    .leaderboardPoints = "PUAN",
+    .leaderboardClose = "KAPAT",
+    .leaderboardEmpty = "Henüz skor yok: ilk sen ol, bir raundu bitir.",
+    .leaderboardYou = " (sen)",
 };
 
 }  // namespace

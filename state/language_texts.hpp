@@ -49,6 +49,12 @@ struct LanguageTexts {
   const char* signedIn;
   const char* signInFailed;
   const char* loading;
+  // The game's own leaderboard screen.
+  const char* leaderboardPlayer;
+  const char* leaderboardPoints;
+  const char* leaderboardClose;
+  const char* leaderboardEmpty;
+  const char* leaderboardYou;  // after the player's own name
 };
 
 const LanguageTexts& TextsFor(Language language);

@@ -49,6 +49,31 @@ engine::SystemLanguage SystemLanguageFromEnvironment() {
   return engine::SystemLanguage::English;
 }
 
+bool AudioDevicePresent() {
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver != nullptr && *driver != '\0') {
+    return true;
+  }
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr) {
+    for (const char* socket : {"pulse/native", "pipewire-0"}) {
+      if (std::filesystem::exists(std::filesystem::path(runtime) / socket, ec)) return true;
+    }
+  }
+  // ALSA lists its cards here, or says "--- no soundcards ---".
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return std::getline(cards, first) && first.find("no soundcards") == std::string::npos &&
+         !first.empty();
+}
+
+std::string DesktopAddressFor(const std::string& url) {
+  constexpr std::string_view kStoreApp = "market://details?id=";
+  if (url.rfind(kStoreApp, 0) == 0) {
+    return "https://play.google.com/store/apps/details?id=" + url.substr(kStoreApp.size());
+  }
+  return url;
+}
+
 std::filesystem::path AssetRootBesideProgram() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -22,6 +22,15 @@ bool NetworkInterfaceUp();
 // The system language from the locale variables (LC_ALL, LC_MESSAGES, LANG): tr… is Turkish.
 engine::SystemLanguage SystemLanguageFromEnvironment();
 
+// Whether the desktop has somewhere to play sound: a sound server's socket, a sound card, or a
+// driver asked for by name (SDL_AUDIODRIVER). Asked before any audio is started, so that a
+// machine without sound never starts an audio thread.
+bool AudioDevicePresent();
+
+// What a desktop browser can open for an address meant for a phone: the store app's
+// "market://details?id=…" becomes the store's web page for the same id; anything else stays.
+std::string DesktopAddressFor(const std::string& url);
+
 // The shipped data beside the program: <program folder>/../data in a build tree, or
 // <program folder>/../share/qlx-quiz once installed.
 std::filesystem::path AssetRootBesideProgram();

@@ -19,9 +19,9 @@ Application::Application(ApplicationInfo info, Backend& backend)
       language_(info_.systemLanguage ? *info_.systemLanguage : backend.Language()),
       data_path_(info_.persistentDataPath ? *info_.persistentDataPath : backend.DataFolder()) {}
 
-void Application::OpenURL(const std::string& url) {
+bool Application::OpenURL(const std::string& url) {
   opened_.push_back(url);
-  backend_->OpenURL(url);
+  return backend_->OpenURL(url);
 }
 
 std::vector<std::string> Application::TakeOpened() {

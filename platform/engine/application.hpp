@@ -44,8 +44,9 @@ class Application {
   }
   CalendarDate today() const { return info_.today ? info_.today() : LocalDateToday(); }
 
-  // Hands the address to the platform and keeps it for the automation dump.
-  void OpenURL(const std::string& url);
+  // Hands the address to the platform and keeps it for the automation dump; true when the
+  // platform took it.
+  bool OpenURL(const std::string& url);
   std::vector<std::string> TakeOpened();
 
   void Quit() { quit_requested_ = true; }

@@ -12,6 +12,7 @@
 namespace qlx::engine {
 
 class AudioSource;
+struct Picture;
 class Input;
 class SceneObject;
 
@@ -48,6 +49,12 @@ class Backend {
   // Draws the scene as it stands after this frame's updates and routines. A back end may skip
   // a frame in which nothing drawn has changed (see DrawVersion).
   virtual void Draw(SceneObject& root) = 0;
+  // Gets a picture ready to be drawn soon (decoding it away from the main thread where the back
+  // end can), so that the frame that first shows it does not wait for it.
+  virtual void PreparePicture(const Picture& picture) = 0;
+  // Switches between a window and the whole screen (F11, Alt+Enter); nothing where the game has
+  // the whole screen anyway.
+  virtual void ToggleFullscreen() = 0;
   // Draws the scene and writes the picture to a PNG file; an error message, empty on success.
   virtual std::string SaveScreenshot(SceneObject& root, const std::filesystem::path& file) = 0;
 
@@ -60,17 +67,15 @@ class Backend {
 
   // --- The world outside the game
 
-  // Hands an address to the platform (browser, store app). Failing is the platform's business.
-  virtual void OpenURL(const std::string& url) = 0;
+  // Hands an address to the platform (browser, store app); true when something took it (a
+  // platform that cannot tell says true). Failing is the platform's business.
+  virtual bool OpenURL(const std::string& url) = 0;
   // Puts the text on the system clipboard; false when the platform has none or refused.
   virtual bool SetClipboardText(const std::string& text) = 0;
-  // Shows a message to the player in a dialog over the game (a window holds the frame loop
-  // until the player closes it); false where nobody can see it, and the caller logs it.
-  virtual bool ShowMessage(const std::string& title, const std::string& text) = 0;
 
   // --- The device
 
-  // The game's persistent per-user folder (created when missing); empty when there is none.
+  // The game's persistent per-user folder; it may not exist yet.
   virtual std::filesystem::path DataFolder() = 0;
   // The language the device is set to.
   virtual SystemLanguage Language() = 0;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/engine/layout.hpp"
+#include "platform/engine/widgets.hpp"
 
 namespace qlx::engine {
 
@@ -62,9 +63,13 @@ void Engine::RunFrame() {
   scheduler_.SetNow(now_);
   input_.BeginFrame();
   backend_->PollInput(input_);
-  for (const CanvasPoint& tap : input_.taps()) {
-    if (Button* button = ButtonAt(scene_->root(), tap)) button->Tap();
+  const KeyPress* enter = input_.Find(KeyCode::Return);
+  if (input_.GetKeyDown(KeyCode::F11) || (enter != nullptr && enter->alt)) {
+    backend_->ToggleFullscreen();
+    input_.Consume(KeyCode::F11);
+    input_.Consume(KeyCode::Return);
   }
+  HandlePointer();
   // Tasks posted while these run wait for the next frame.
   std::vector<Posted> tasks;
   tasks.swap(posted_);
@@ -74,11 +79,49 @@ void Engine::RunFrame() {
   scene_->StartPending();
   scene_->UpdateActive();
   scheduler_.ResumeDue();
+  scene_->LateUpdateActive();
   backend_->Draw(scene_->root());
   scheduler_.ResumeEndOfFrame();
   scheduler_.Sweep();
   scene_->Sweep();
   ++frames_;
+}
+
+void Engine::SetHovered(Button* button) {
+  if (Button* before = hovered_.get(); before != nullptr && before != button) {
+    before->hovered = false;
+  }
+  hovered_ = {button, button != nullptr ? button->lifetime() : Lifetime()};
+  if (button != nullptr) button->hovered = true;
+}
+
+void Engine::HandlePointer() {
+  for (const PointerEvent& event : input_.pointer()) {
+    Button* under = ButtonAt(scene_->root(), event.at);
+    switch (event.kind) {
+      case PointerEvent::Kind::Move:
+        SetHovered(under);
+        break;
+      case PointerEvent::Kind::Down:
+        if (under != nullptr) under->pressed = true;
+        pressed_ = {under, under != nullptr ? under->lifetime() : Lifetime()};
+        break;
+      case PointerEvent::Kind::Up: {
+        // A press counts only when it is released over the control it went down on: dragging
+        // off a wrong answer takes it back.
+        Button* held = pressed_.get();
+        pressed_ = {};
+        if (held != nullptr) held->pressed = false;
+        if (held != nullptr && held == under) held->Tap();
+        break;
+      }
+    }
+  }
+  // A button that has gone, or stopped taking presses, is neither hovered nor held.
+  if (Button* h = hovered_.get();
+      h != nullptr && (!h->interactable || !h->gameObject().activeInHierarchy())) {
+    SetHovered(nullptr);
+  }
 }
 
 std::vector<std::string> Engine::TakeSoundsStarted() {

@@ -33,9 +33,12 @@ struct EngineConfig {
 
 // Runs the scene that is attached to it: its start, then one frame at a time.
 //
-// A frame: input (taps reach the buttons under them), the platform answers posted since the
-// last frame, Start of newly active components, Update of every active component, the routines
-// due at this frame's time, drawing, then the routines waiting for the end of the frame.
+// A frame: input (a press counts when it is released over the button it went down on; F11 and
+// Alt+Enter switch the window to the whole screen), the platform answers posted since the last
+// frame, Start of newly active components, Update of every active component, the routines due
+// at this frame's time, LateUpdate, drawing, then the routines waiting for the end of the frame.
+class Button;
+
 class Engine {
  public:
   Engine(Backend& backend, EngineConfig config);
@@ -98,6 +101,14 @@ class Engine {
     Lifetime owner;
     std::function<void()> task;
   };
+  // A button the pointer is over or holds down, for as long as it exists.
+  struct Held {
+    Button* button = nullptr;
+    Lifetime alive;
+    Button* get() const { return button != nullptr && alive.alive() ? button : nullptr; }
+  };
+  void HandlePointer();
+  void SetHovered(Button* button);
 
   Backend* backend_;
   Log log_;
@@ -112,6 +123,8 @@ class Engine {
   std::vector<std::string> sounds_started_;
   std::vector<Posted> posted_;
   Scene* scene_ = nullptr;
+  Held hovered_;
+  Held pressed_;
 };
 
 }  // namespace qlx::engine

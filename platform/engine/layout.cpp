@@ -16,7 +16,7 @@ bool CanvasRectOf(const SceneObject& object, CanvasRect& rect) {
   return true;
 }
 
-Button* ButtonAt(SceneObject& root, CanvasPoint point) {
+Button* ButtonUnder(SceneObject& root, CanvasPoint point) {
   // Pictures and buttons catch taps, as in any UI: the topmost one under the point takes it,
   // so an overlay's shade keeps taps away from the screen beneath.
   SceneObject* top = nullptr;
@@ -27,11 +27,14 @@ Button* ButtonAt(SceneObject& root, CanvasPoint point) {
     if (CanvasRectOf(object, rect) && rect.Contains(point)) top = &object;
   });
   for (SceneObject* o = top; o != nullptr; o = o->parent()) {
-    if (Button* button = o->GetComponent<Button>()) {
-      return button->interactable ? button : nullptr;
-    }
+    if (Button* button = o->GetComponent<Button>()) return button;
   }
   return nullptr;
+}
+
+Button* ButtonAt(SceneObject& root, CanvasPoint point) {
+  Button* button = ButtonUnder(root, point);
+  return button != nullptr && button->interactable ? button : nullptr;
 }
 
 bool TapAtCentre(SceneObject& root, Button& button) {

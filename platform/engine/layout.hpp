@@ -19,8 +19,11 @@ struct CanvasRect {
 // false when it has none.
 bool CanvasRectOf(const SceneObject& object, CanvasRect& rect);
 
-// The button a tap at `point` reaches: the one that is, or holds, the topmost shown picture or
-// button under the point, if it is interactable; nullptr otherwise.
+// The button that is, or holds, the topmost shown picture or button under the point, whether it
+// takes taps now or not; nullptr where none is.
+Button* ButtonUnder(SceneObject& root, CanvasPoint point);
+
+// The button a tap at `point` reaches: the one under it, if it is interactable.
 Button* ButtonAt(SceneObject& root, CanvasPoint point);
 
 // A tap at the centre of the button, hit-tested as a player's tap: it reaches the button only

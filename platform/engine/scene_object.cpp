@@ -160,6 +160,14 @@ void Scene::UpdateActive() {
   }
 }
 
+void Scene::LateUpdateActive() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c == nullptr || !c->started_ || !c->gameObject().activeInHierarchy()) continue;
+    engine_->Guarded("error in LateUpdate of " + c->gameObject().name(), [c] { c->LateUpdate(); });
+  }
+}
+
 void Scene::Sweep() {
   std::erase(components_, nullptr);
 }

@@ -48,6 +48,9 @@ class Component {
 
   virtual void Start() {}
   virtual void Update() {}
+  // Once per frame after the routines have run, before drawing: for what shows the frame's
+  // final state.
+  virtual void LateUpdate() {}
   // Called when the object becomes active in the hierarchy, or stops being so.
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -160,6 +163,7 @@ class Scene {
   // Start of components that became active (or were added) since; Update of every active one.
   void StartPending();
   void UpdateActive();
+  void LateUpdateActive();
   // Forgets destroyed components. Call outside the passes over them.
   void Sweep();
 

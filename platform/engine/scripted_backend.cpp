@@ -8,12 +8,12 @@ void ScriptedBackend::PollInput(Input& input) {
   // what the player does in it must not mix with the script.
   Input player;
   inner_.PollInput(player);
-  for (KeyCode key : keys_)
-    input.PressKey(key);
+  for (const KeyPress& press : keys_)
+    input.PressKey(press.key, press.shift, press.alt);
   keys_.clear();
-  for (CanvasPoint at : taps_)
-    input.Tap(at);
-  taps_.clear();
+  for (const PointerEvent& event : pointer_)
+    input.Pointer(event);
+  pointer_.clear();
 }
 
 }  // namespace qlx::engine

@@ -20,9 +20,16 @@ class ScriptedBackend final : public Backend {
   // Time moves on by `micros` (the next frame sees it).
   void Advance(Micros micros) { now_ += micros; }
   // The key goes down in the next frame.
-  void QueueKey(KeyCode key) { keys_.push_back(key); }
+  void QueueKey(KeyCode key, bool shift = false, bool alt = false) {
+    keys_.push_back({key, shift, alt});
+  }
   // A tap at this canvas point in the next frame, as a finger or mouse would give it.
-  void QueueTap(CanvasPoint at) { taps_.push_back(at); }
+  void QueueTap(CanvasPoint at) {
+    pointer_.push_back({PointerEvent::Kind::Down, at});
+    pointer_.push_back({PointerEvent::Kind::Up, at});
+  }
+  // A pointer event of the next frame (a drag: down here, up there).
+  void QueuePointer(PointerEvent event) { pointer_.push_back(event); }
 
   Micros Now() override { return now_; }
   void WaitForInput(std::optional<Micros>) override {}  // scripted time never sleeps
@@ -30,15 +37,15 @@ class ScriptedBackend final : public Backend {
   ScreenSize Screen() const override { return inner_.Screen(); }
   void PollInput(Input& input) override;
   void Draw(SceneObject& root) override { inner_.Draw(root); }
+  void ToggleFullscreen() override { inner_.ToggleFullscreen(); }
+  void PreparePicture(const Picture& picture) override { inner_.PreparePicture(picture); }
   std::string SaveScreenshot(SceneObject& root, const std::filesystem::path& file) override {
     return inner_.SaveScreenshot(root, file);
   }
   void PlaySound(const AudioSource& source) override { inner_.PlaySound(source); }
   void StopSound(const AudioSource& source) override { inner_.StopSound(source); }
-  void OpenURL(const std::string& url) override { inner_.OpenURL(url); }
+  bool OpenURL(const std::string& url) override { return inner_.OpenURL(url); }
   bool SetClipboardText(const std::string& text) override { return inner_.SetClipboardText(text); }
-  // Nobody is there to close a dialog during a script.
-  bool ShowMessage(const std::string&, const std::string&) override { return false; }
   std::filesystem::path DataFolder() override { return inner_.DataFolder(); }
   SystemLanguage Language() override { return inner_.Language(); }
   bool NetworkReachable() override { return inner_.NetworkReachable(); }
@@ -52,8 +59,8 @@ class ScriptedBackend final : public Backend {
  private:
   Backend& inner_;
   Micros now_ = 0;
-  std::vector<KeyCode> keys_;
-  std::vector<CanvasPoint> taps_;
+  std::vector<KeyPress> keys_;
+  std::vector<PointerEvent> pointer_;
 };
 
 }  // namespace qlx::engine

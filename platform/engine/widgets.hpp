@@ -44,15 +44,33 @@ class RectTransform : public Component {
 };
 
 enum class TextAlign { Left, Center, Right };
+enum class TextVerticalAlign { Top, Middle };
 
-// A text label. `<color=…>…</color>` tags are rendered by the back end, not shown.
+// A text label. `<color=…>…</color>` tags are rendered by the back end, not shown. The text
+// wraps at its rectangle's width; with a smallest size set it also shrinks to fit the
+// rectangle, down to that size, and below it the lines that do not fit end in an ellipsis.
 class Text : public Component {
  public:
   Drawn<std::string> text;
   Drawn<float> fontSize{24.0f};
+  Drawn<float> minFontSize{0.0f};  // 0: the size stays, whatever the text's length
   Drawn<Color> color{kWhite};
   Drawn<TextAlign> alignment{TextAlign::Center};
+  Drawn<TextVerticalAlign> verticalAlignment{TextVerticalAlign::Middle};
   Drawn<bool> bold{false};
+};
+
+// Fades everything inside its object together: its alpha multiplies theirs.
+class CanvasGroup : public Component {
+ public:
+  Drawn<float> alpha{1.0f};
+};
+
+// A frame drawn along the inside of its rectangle, in its colour.
+class Outline : public Component {
+ public:
+  Drawn<Color> color{kWhite};
+  Drawn<float> thickness{4.0f};
 };
 
 // A picture with a tint colour; without a picture it draws a plain rectangle of its colour.
@@ -65,11 +83,18 @@ class Image : public Component {
 };
 
 // A control that takes taps. A hidden or non-interactable button ignores a tap; code that
-// presses it on purpose invokes `onClick` directly.
+// presses it on purpose invokes `onClick` directly. Its look follows the pointer and the
+// keyboard: hovered, held down, focused (the engine sets these; the back end draws them).
 class Button : public Component {
  public:
   Event onClick;
   Drawn<bool> interactable{true};
+  Drawn<bool> hovered{false};
+  Drawn<bool> pressed{false};
+  Drawn<bool> focused{false};
+  // Whether its caption dims while it takes no presses. The answers' lock during the reveal is
+  // shown by the reveal itself, and their captions must stay readable on its colours.
+  Drawn<bool> dimsWhenLocked{true};
 
   // A player's tap: returns whether it reached the listeners.
   bool Tap();

@@ -24,6 +24,14 @@ struct PlayerProfile {
   std::string userName;
 };
 
+// The standings as the game's own leaderboard screen shows them: the top entries, each with the
+// player's name, and which of them is the local player.
+struct LeaderboardPage {
+  std::vector<ScoreEntry> entries;
+  std::vector<std::string> names;  // of entries[i]'s player
+  std::string localPlayerId;
+};
+
 enum class LeaderboardStart { TopScores, PlayerCentered };
 enum class LeaderboardCollection { Public, Social };
 enum class LeaderboardTimeSpan { AllTime, Weekly, Daily };
@@ -54,6 +62,9 @@ class Client {
                            engine::Reply<bool> done) = 0;
   // Shows the services' own leaderboard screen; nothing comes back.
   virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+  // Where the services have no screen of their own (the desktop's local leaderboard), the game
+  // lends them one: ShowLeaderboardUI then shows its standings there. Others ignore it.
+  virtual void SetLeaderboardView(engine::Reply<LeaderboardPage> view) { (void)view; }
 };
 
 }  // namespace qlx::games

@@ -72,4 +72,15 @@ void ScriptedClient::ReportScore(std::int64_t score, const std::string&, engine:
   }
 }
 
+void ScriptedClient::ShowLeaderboardUI(const std::string& leaderboardId) {
+  shown.push_back(leaderboardId);
+  if (!view_.call) return;
+  LeaderboardPage page{scores, {}, localPlayer};
+  for (const ScoreEntry& entry : scores) {
+    const std::vector<PlayerProfile> found = ProfilesFor({entry.playerId});
+    page.names.push_back(found.empty() ? entry.playerId : found.front().userName);
+  }
+  engine_.Post(view_, page);
+}
+
 }  // namespace qlx::games

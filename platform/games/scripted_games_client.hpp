@@ -52,14 +52,16 @@ class ScriptedClient final : public Client {
                  engine::Reply<std::vector<PlayerProfile>> done) override;
   void ReportScore(std::int64_t score, const std::string& leaderboardId,
                    engine::Reply<bool> done) override;
-  void ShowLeaderboardUI(const std::string& leaderboardId) override {
-    shown.push_back(leaderboardId);
-  }
+  // Records the request; with a view lent by the game, shows the scripted scores in it.
+  void ShowLeaderboardUI(const std::string& leaderboardId) override;
+  void SetLeaderboardView(engine::Reply<LeaderboardPage> view) override { view_ = std::move(view); }
+  std::string localPlayer = "p2";
 
  private:
   Pending Take(const std::string& kind);
   std::vector<PlayerProfile> ProfilesFor(const std::vector<std::string>& ids) const;
   engine::Engine& engine_;
+  engine::Reply<LeaderboardPage> view_;
 };
 
 }  // namespace qlx::games

@@ -39,8 +39,14 @@ void BindText(sqlite3_stmt* s, int index, const std::string& text) {
 }  // namespace
 
 std::string SystemUserName() {
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name != nullptr) {
-    return entry->pw_name;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr) {
+    // The full name is the first field of the account's comment ("Ayşe Yılmaz,,,").
+    if (entry->pw_gecos != nullptr) {
+      std::string full = entry->pw_gecos;
+      full = full.substr(0, full.find(','));
+      if (!full.empty()) return full;
+    }
+    if (entry->pw_name != nullptr) return entry->pw_name;
   }
   if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
   return "player";
@@ -235,14 +241,30 @@ std::string FormatStandings(const std::vector<ScoreEntry>& page, const std::stri
 }
 
 void SqliteClient::ShowLeaderboardUI(const std::string& leaderboardId) {
-  // The desktop's services screen: the top ten of the local leaderboard.
+  // The desktop's services screen: the top ten of the local leaderboard, in the game's own
+  // screen when it lent one, else in the log.
   ScoreQuery query{leaderboardId};
   query.rows = 10;
   LoadScores(query, {life_.lifetime(), [this](std::vector<ScoreEntry> page) {
-                       const std::string text = FormatStandings(page, player_);
-                       if (!engine_.backend().ShowMessage("Leaderboard", text)) {
-                         engine_.log().Info("leaderboard:\n" + text);
+                       if (!view_.call) {
+                         engine_.log().Info("leaderboard:\n" + FormatStandings(page, player_));
+                         return;
                        }
+                       std::vector<std::string> ids;
+                       for (const ScoreEntry& entry : page)
+                         ids.push_back(entry.playerId);
+                       LoadUsers(ids,
+                                 {life_.lifetime(), [this, page](std::vector<PlayerProfile> found) {
+                                    LeaderboardPage shown{page, {}, player_};
+                                    for (const ScoreEntry& entry : page) {
+                                      std::string name = entry.playerId;
+                                      for (const PlayerProfile& p : found) {
+                                        if (p.id == entry.playerId) name = p.userName;
+                                      }
+                                      shown.names.push_back(name);
+                                    }
+                                    engine_.Post(view_, shown);
+                                  }});
                      }});
 }
 

@@ -32,6 +32,7 @@ class SqliteClient final : public Client {
   void ReportScore(std::int64_t score, const std::string& leaderboardId,
                    engine::Reply<bool> done) override;
   void ShowLeaderboardUI(const std::string& leaderboardId) override;
+  void SetLeaderboardView(engine::Reply<LeaderboardPage> view) override { view_ = std::move(view); }
 
   const std::string& playerId() const { return player_; }
 
@@ -52,13 +53,15 @@ class SqliteClient final : public Client {
   bool player_saved_ = false;
   // Scores a lock kept out, by leaderboard: the best of them is saved with the next post.
   std::map<std::string, std::int64_t> pending_;
+  engine::Reply<LeaderboardPage> view_;
   engine::LifetimeSource life_;  // owns the answers the client asks of itself
 };
 
-// The standings as lines of text: "#1  name  score", the local player marked.
+// The standings as lines of text: "#1  name  score", the local player marked (for the log, where
+// there is no screen).
 std::string FormatStandings(const std::vector<ScoreEntry>& page, const std::string& localPlayer);
 
-// The system user name, for a player who set none.
+// The player's name for one who set none: the account's full name, else its login name.
 std::string SystemUserName();
 
 }  // namespace qlx::games

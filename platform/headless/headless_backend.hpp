@@ -26,6 +26,9 @@ class HeadlessBackend final : public engine::Backend {
   void SetScreen(int width, int height) { screen_ = {width, height}; }
   void PollInput(engine::Input&) override {}  // no player here
   void Draw(engine::SceneObject& root) override;
+  void PreparePicture(const engine::Picture&) override {}  // nothing is drawn
+  void ToggleFullscreen() override { fullscreen_ = !fullscreen_; }
+  bool fullscreen() const { return fullscreen_; }
   std::string SaveScreenshot(engine::SceneObject&, const std::filesystem::path&) override {
     return "shot needs the window: run without --headless";
   }
@@ -33,11 +36,11 @@ class HeadlessBackend final : public engine::Backend {
   void PlaySound(const engine::AudioSource& source) override;
   void StopSound(const engine::AudioSource& source) override;
 
-  // No browser here: the application keeps every address for the automation dump.
-  void OpenURL(const std::string&) override {}
+  // No browser here: the application keeps every address for the automation dump, and the
+  // game is told it was opened, as a player's browser would.
+  bool OpenURL(const std::string&) override { return true; }
   // A clipboard of its own, which tests read.
   bool SetClipboardText(const std::string& text) override;
-  bool ShowMessage(const std::string&, const std::string&) override { return false; }
 
   std::filesystem::path DataFolder() override;
   engine::SystemLanguage Language() override;
@@ -57,6 +60,7 @@ class HeadlessBackend final : public engine::Backend {
   std::vector<std::string> playing_;
   std::string clipboard_;
   int frames_drawn_ = 0;
+  bool fullscreen_ = false;
 };
 
 }  // namespace qlx::headless

@@ -31,6 +31,14 @@ std::uint32_t Pack(const engine::Color& c) {
          (std::uint32_t{Byte(c.b)} << 8) | std::uint32_t{Byte(c.a)};
 }
 
+constexpr engine::Color kFocusRing{1.0f, 0.84f, 0.0f, 1.0f};
+constexpr engine::Color kHoverEdge{1.0f, 1.0f, 1.0f, 0.55f};
+constexpr engine::Color kPressedShade{0.0f, 0.0f, 0.0f, 0.25f};
+// A caption on a button that takes no presses now: dimmed, the button's colour untouched.
+constexpr float kDisabledText = 0.55f;
+// A text set from the top of its box keeps clear of the box's edge.
+constexpr float kTopInset = 14.0f;
+
 // The colours a label's tag may name.
 bool TagColor(const std::string& name, engine::Color& color) {
   if (name.size() == 7 && name[0] == '#') {
@@ -81,6 +89,25 @@ std::string StripColorTags(const std::string& text, engine::Color& color) {
   return plain;
 }
 
+int TextWidth(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+// The end of the UTF-8 character that starts at `at`.
+std::size_t NextCharacter(const std::string& s, std::size_t at) {
+  ++at;
+  while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+    ++at;
+  return at;
+}
+
+SDL_Surface* DecodePicture(const std::string& bytes) {
+  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return IMG_Load_RW(in, 1);
+}
+
 }  // namespace
 
 void SdlBackend::AttachLog(engine::Log& log) {
@@ -114,7 +141,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+  // Video only: sound starts when there is something to play and somewhere to play it.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
   }
   window_ = SDL_CreateWindow("QLX L.U.M.O. Quiz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -134,33 +162,34 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
     SDL_Quit();
     throw std::runtime_error("cannot draw in the window: " + why);
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (TTF_Init() != 0) Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-    audio_ = true;
-  } else {
-    Info(std::string("no sound device, the game runs silent: ") + Mix_GetError());
+  for (auto [file, bytes] : {std::pair{"Fonts/DejaVuSans.ttf", &regular_bytes_},
+                             std::pair{"Fonts/DejaVuSans-Bold.ttf", &bold_bytes_}}) {
+    if (auto font = ReadAsset(file, std::string::npos)) {
+      *bytes = std::move(*font);
+    } else {
+      Error(std::string("the font ") + file + " is missing from " + options.assetRoot.string());
+    }
   }
-  if (auto font = ReadAsset("Fonts/DejaVuSans.ttf", std::string::npos)) {
-    font_bytes_ = std::move(*font);
-  } else {
-    Error("the font Fonts/DejaVuSans.ttf is missing from " + options.assetRoot.string());
-  }
+  decoder_ = std::thread([this] { DecodeAhead(); });
   start_ticks_ = SDL_GetTicks64();
 }
 
 SdlBackend::~SdlBackend() {
-  if (audio_) {
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_)
-      Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+  {
+    std::lock_guard lock(decode_mutex_);
+    decoder_stop_ = true;
   }
+  decode_wake_.notify_all();
+  decoder_.join();
+  for (auto& [asset, surface] : decoded_)
+    SDL_FreeSurface(surface);
+  if (audio_) CloseAudio();
   for (auto& [key, text] : texts_)
     SDL_DestroyTexture(text.texture);
-  for (auto& [path, texture] : pictures_)
-    SDL_DestroyTexture(texture);
+  for (auto& [asset, picture] : pictures_)
+    SDL_DestroyTexture(picture.texture);
   for (auto& [key, font] : fonts_)
     TTF_CloseFont(font);
   TTF_Quit();
@@ -183,36 +212,79 @@ engine::Micros SdlBackend::Now() {
 }
 
 void SdlBackend::PollInput(engine::Input& input) {
+  const auto canvas_point = [this](int x, int y) -> std::optional<engine::CanvasPoint> {
+    // Window points to output pixels (they differ on high-density screens), then to the
+    // canvas through the main camera's viewport. Points in the bars reach nothing.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const ScreenSize out = Screen();
+    const float px =
+        static_cast<float>(x) * static_cast<float>(out.width) / static_cast<float>(std::max(ww, 1));
+    const float py = static_cast<float>(y) * static_cast<float>(out.height) /
+                     static_cast<float>(std::max(wh, 1));
+    const float u = (px - canvas_x_) / canvas_w_;
+    const float v = (py - canvas_y_) / canvas_h_;
+    if (u < 0 || u >= 1 || v < 0 || v >= 1) return std::nullopt;
+    const float cw = static_cast<float>(options_.canvasWidth);
+    const float ch = static_cast<float>(options_.canvasHeight);
+    return engine::CanvasPoint{u * cw - cw / 2, ch / 2 - v * ch};
+  };
+  // A point outside the canvas still ends a press or a hover: far away from every control.
+  constexpr engine::CanvasPoint kNowhere{1e9f, 1e9f};
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT:
         close_requested_ = true;
         break;
-      case SDL_KEYDOWN:
-        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_ESCAPE ||
-                                      event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
-          input.PressKey(engine::KeyCode::Escape);
+      case SDL_KEYDOWN: {
+        if (event.key.repeat != 0) break;
+        const SDL_Keycode sym = event.key.keysym.sym;
+        const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        std::optional<engine::KeyCode> key;
+        if (sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+          key = engine::KeyCode::Escape;
+        } else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+          key = engine::KeyCode::Return;
+        } else if (sym == SDLK_SPACE) {
+          key = engine::KeyCode::Space;
+        } else if (sym == SDLK_TAB) {
+          key = engine::KeyCode::Tab;
+        } else if (sym == SDLK_UP) {
+          key = engine::KeyCode::Up;
+        } else if (sym == SDLK_DOWN) {
+          key = engine::KeyCode::Down;
+        } else if (sym == SDLK_LEFT) {
+          key = engine::KeyCode::Left;
+        } else if (sym == SDLK_RIGHT) {
+          key = engine::KeyCode::Right;
+        } else if (sym >= SDLK_1 && sym <= SDLK_4) {
+          key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Digit1) +
+                                             (sym - SDLK_1));
+        } else if (sym >= SDLK_KP_1 && sym <= SDLK_KP_4) {
+          key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Digit1) +
+                                             (sym - SDLK_KP_1));
+        } else if (sym >= SDLK_a && sym <= SDLK_d) {
+          key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + (sym - SDLK_a));
+        } else if (sym == SDLK_F11) {
+          key = engine::KeyCode::F11;
         }
+        if (key) input.PressKey(*key, shift, alt);
         break;
+      }
+      case SDL_MOUSEMOTION:
+        input.Pointer({engine::PointerEvent::Kind::Move,
+                       canvas_point(event.motion.x, event.motion.y).value_or(kNowhere)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT) break;
-        // Window points to output pixels (they differ on high-density screens), then to the
-        // canvas through the main camera's viewport. Taps in the bars reach nothing.
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        const ScreenSize out = Screen();
-        const float px = static_cast<float>(event.button.x) * static_cast<float>(out.width) /
-                         static_cast<float>(std::max(ww, 1));
-        const float py = static_cast<float>(event.button.y) * static_cast<float>(out.height) /
-                         static_cast<float>(std::max(wh, 1));
-        const float u = (px - canvas_x_) / canvas_w_;
-        const float v = (py - canvas_y_) / canvas_h_;
-        if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-          const float cw = static_cast<float>(options_.canvasWidth);
-          const float ch = static_cast<float>(options_.canvasHeight);
-          input.Tap({u * cw - cw / 2, ch / 2 - v * ch});
-        }
+        const auto at = canvas_point(event.button.x, event.button.y);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (down && !at) break;  // a press in the bars reaches nothing
+        input.Pointer({down ? engine::PointerEvent::Kind::Down : engine::PointerEvent::Kind::Up,
+                       at.value_or(kNowhere)});
         break;
       }
       case SDL_WINDOWEVENT:
@@ -232,7 +304,14 @@ void SdlBackend::WaitForInput(std::optional<engine::Micros> deadline) {
   if (timeout_ms > 0) SDL_WaitEventTimeout(nullptr, timeout_ms);
 }
 
+void SdlBackend::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
 void SdlBackend::Draw(engine::SceneObject& root) {
+  ReleaseAudioWhenSilent();
   // Every drawn field moves the version: an unchanged scene is not drawn again.
   if (!dirty_ && engine::DrawVersion() == drawn_version_) return;
   drawn_version_ = engine::DrawVersion();
@@ -249,6 +328,8 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
   SDL_RenderClear(renderer_);
   for (auto& [key, text] : texts_)
     text.used = false;
+  for (auto& [asset, picture] : pictures_)
+    picture.used = false;
   const ScreenSize out = Screen();
   const float sw = static_cast<float>(out.width);
   const float sh = static_cast<float>(out.height);
@@ -268,8 +349,12 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetScale(renderer_, 1, 1);
     const engine::Color& c = camera->backgroundColor;
-    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-    SDL_RenderFillRect(renderer_, &viewport);
+    // The clear has already painted it black: a black camera needs no fill of its own.
+    if (!(c == engine::Color{0, 0, 0, 1})) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+      SDL_RenderFillRect(renderer_, &viewport);
+    }
     if (!camera->showsScene || viewport.w <= 0 || viewport.h <= 0) continue;
     canvas_x_ = static_cast<float>(viewport.x);
     canvas_y_ = static_cast<float>(viewport.y);
@@ -278,65 +363,147 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
     SDL_RenderSetViewport(renderer_, &viewport);
     SDL_RenderSetScale(renderer_, canvas_w_ / static_cast<float>(options_.canvasWidth),
                        canvas_h_ / static_cast<float>(options_.canvasHeight));
-    DrawCanvas(root);
+    DrawObject(root, 1.0f, false);
   }
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetScale(renderer_, 1, 1);
-  // Texts no longer on screen give their textures back.
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (!it->second.used) {
-      SDL_DestroyTexture(it->second.texture);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void SdlBackend::DrawCanvas(engine::SceneObject& root) {
-  const float cw = static_cast<float>(options_.canvasWidth);
-  const float ch = static_cast<float>(options_.canvasHeight);
-  root.ForEachDepthFirst([&](engine::SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
-    engine::CanvasRect r;
-    if (!engine::CanvasRectOf(object, r)) return;
-    const float left = cw / 2 + r.x - r.width / 2;
-    const float top = ch / 2 - r.y - r.height / 2;
-    if (const auto* image = object.GetComponent<engine::Image>()) {
-      DrawImage(*image, left, top, r.width, r.height);
-    }
-    if (const auto* text = object.GetComponent<engine::Text>()) {
-      DrawText(*text, left, top, r.width, r.height);
-    }
+  // What is not on screen gives its memory back: texts, and pictures that are not wanted soon.
+  std::erase_if(texts_, [](auto& entry) {
+    if (entry.second.used) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+  std::erase_if(pictures_, [this](auto& entry) {
+    if (entry.second.used || prepared_.contains(entry.first)) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
   });
 }
 
+void SdlBackend::DrawObject(engine::SceneObject& object, float alpha, bool disabled) {
+  if (!object.activeSelf()) return;
+  if (const auto* group = object.GetComponent<engine::CanvasGroup>()) alpha *= group->alpha;
+  if (alpha <= 0.0f) return;
+  const auto* button = object.GetComponent<engine::Button>();
+  if (button != nullptr && !button->interactable && button->dimsWhenLocked) disabled = true;
+  engine::CanvasRect r;
+  if (engine::CanvasRectOf(object, r)) {
+    const float cw = static_cast<float>(options_.canvasWidth);
+    const float ch = static_cast<float>(options_.canvasHeight);
+    const float left = cw / 2 + r.x - r.width / 2;
+    const float top = ch / 2 - r.y - r.height / 2;
+    if (const auto* image = object.GetComponent<engine::Image>()) {
+      DrawImage(*image, left, top, r.width, r.height, alpha);
+    }
+    if (button != nullptr) DrawButtonState(*button, left, top, r.width, r.height);
+    if (const auto* outline = object.GetComponent<engine::Outline>()) {
+      Frame(outline->color, alpha, left, top, r.width, r.height, outline->thickness);
+    }
+    if (const auto* text = object.GetComponent<engine::Text>()) {
+      DrawText(*text, left, top, r.width, r.height, alpha * (disabled ? kDisabledText : 1.0f));
+    }
+  }
+  for (const auto& child : object.children())
+    DrawObject(*child, alpha, disabled);
+}
+
+void SdlBackend::FillRect(const engine::Color& c, float alpha, float x, float y, float w, float h) {
+  const float a = c.a * alpha;
+  // Opaque fills replace what is beneath: no blending to pay for.
+  SDL_SetRenderDrawBlendMode(renderer_, a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a));
+  const SDL_FRect rect{x, y, w, h};
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlBackend::Frame(const engine::Color& c, float alpha, float x, float y, float w, float h,
+                       float t) {
+  FillRect(c, alpha, x, y, w, t);
+  FillRect(c, alpha, x, y + h - t, w, t);
+  FillRect(c, alpha, x, y + t, t, h - 2 * t);
+  FillRect(c, alpha, x + w - t, y + t, t, h - 2 * t);
+}
+
+void SdlBackend::DrawButtonState(const engine::Button& button, float x, float y, float w, float h) {
+  // Drawn beside the button's own colours, never over them: a ring outside it for the focus,
+  // an edge inside it for the pointer, a light shade while it is held down.
+  if (button.focused) Frame(kFocusRing, 1.0f, x - 12, y - 12, w + 24, h + 24, 3);
+  if (!button.interactable) return;
+  if (button.pressed) {
+    FillRect(kPressedShade, 1.0f, x, y, w, h);
+  } else if (button.hovered) {
+    Frame(kHoverEdge, 1.0f, x, y, w, h, 3);
+  }
+}
+
+void SdlBackend::PreparePicture(const engine::Picture& picture) {
+  prepared_.insert(picture.asset);
+  if (pictures_.contains(picture.asset)) return;
+  {
+    std::lock_guard lock(decode_mutex_);
+    if (decoded_.contains(picture.asset)) return;
+    to_decode_.push_back(picture.asset);
+  }
+  decode_wake_.notify_one();
+}
+
+void SdlBackend::DecodeAhead() {
+  std::unique_lock lock(decode_mutex_);
+  for (;;) {
+    decode_wake_.wait(lock, [this] { return decoder_stop_ || !to_decode_.empty(); });
+    if (decoder_stop_) return;
+    const std::string asset = to_decode_.front();
+    to_decode_.pop_front();
+    lock.unlock();
+    // Reading and decoding are the slow part; the texture is made on the main thread.
+    SDL_Surface* surface = nullptr;
+    if (const auto bytes = desktop::ReadAssetFile(options_.assetRoot, asset, std::string::npos)) {
+      surface = DecodePicture(*bytes);
+    }
+    lock.lock();
+    if (surface != nullptr && !decoded_.emplace(asset, surface).second) SDL_FreeSurface(surface);
+  }
+}
+
 SDL_Texture* SdlBackend::PictureTexture(const std::string& asset) {
-  const auto found = pictures_.find(asset);
-  if (found != pictures_.end()) return found->second;
+  if (const auto found = pictures_.find(asset); found != pictures_.end()) {
+    found->second.used = true;
+    return found->second.texture;
+  }
+  SDL_Surface* surface = nullptr;
+  {
+    std::lock_guard lock(decode_mutex_);
+    if (const auto ready = decoded_.find(asset); ready != decoded_.end()) {
+      surface = ready->second;
+      decoded_.erase(ready);
+    }
+  }
+  if (surface == nullptr) {
+    if (const auto bytes = ReadAsset(asset, std::string::npos)) surface = DecodePicture(*bytes);
+  }
   SDL_Texture* texture = nullptr;
-  if (const auto bytes = ReadAsset(asset, std::string::npos)) {
-    SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    texture = IMG_LoadTexture_RW(renderer_, in, 1);
+  if (surface != nullptr) {
+    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
   }
   if (texture == nullptr) Error("cannot load the picture " + asset + ": " + IMG_GetError());
-  pictures_[asset] = texture;
+  prepared_.erase(asset);  // shown now: kept while it is drawn
+  pictures_[asset] = {texture, true};
   return texture;
 }
 
-void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w, float h) {
+void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w, float h,
+                           float alpha) {
   const engine::Color& c = image.color;
   const engine::PictureRef& sprite = image.sprite;
   if (!sprite) {
-    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-    const SDL_FRect rect{x, y, w, h};
-    SDL_RenderFillRectF(renderer_, &rect);
+    FillRect(c, alpha, x, y, w, h);
     return;
   }
   SDL_Texture* texture = PictureTexture(sprite->asset);
   if (texture == nullptr) return;
   SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(texture, Byte(c.a));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a * alpha));
   SDL_FRect rect{x, y, w, h};
   if (image.preserveAspect && sprite->width > 0 && sprite->height > 0) {
     const float scale =
@@ -352,58 +519,225 @@ void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w
 TTF_Font* SdlBackend::Font(int size, bool bold) {
   const auto key = std::pair{size, bold};
   if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
+  // The real bold face: a synthesised bold squeezes the dots of Ü and Ö into one.
+  const std::string& bytes = bold && !bold_bytes_.empty() ? bold_bytes_ : regular_bytes_;
   TTF_Font* font = nullptr;
-  if (!font_bytes_.empty()) {
-    SDL_RWops* in = SDL_RWFromConstMem(font_bytes_.data(), static_cast<int>(font_bytes_.size()));
+  if (!bytes.empty()) {
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     font = TTF_OpenFontRW(in, 1, size);
   }
-  if (font == nullptr) {
-    Error("cannot open the font Fonts/DejaVuSans.ttf: " + std::string(TTF_GetError()));
-  } else if (bold) {
-    TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  }
+  if (font == nullptr) Error("cannot open the font: " + std::string(TTF_GetError()));
   fonts_[key] = font;
   return font;
 }
 
-void SdlBackend::DrawText(const engine::Text& label, float x, float y, float w, float h) {
+std::vector<std::string> SdlBackend::Wrap(TTF_Font* font, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string paragraph = text.substr(start, end - start);
+    std::string line;
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+      std::size_t gap = paragraph.find(' ', at);
+      if (gap == std::string::npos) gap = paragraph.size();
+      std::string word = paragraph.substr(at, gap - at);
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (TextWidth(font, joined) <= width || joined == word) {
+        line = joined;
+      } else {
+        lines.push_back(line);
+        line = word;
+      }
+      // A word wider than the line is cut where it has to be.
+      while (TextWidth(font, line) > width && line.size() > 1) {
+        std::size_t cut = 0;
+        for (std::size_t next = NextCharacter(line, 0); next < line.size();
+             next = NextCharacter(line, next)) {
+          if (TextWidth(font, line.substr(0, next)) > width) break;
+          cut = next;
+        }
+        if (cut == 0) cut = NextCharacter(line, 0);
+        lines.push_back(line.substr(0, cut));
+        line = line.substr(cut);
+      }
+      at = gap + 1;
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  // Trailing blanks (every stored text ends in one) take no room.
+  for (std::string& l : lines) {
+    while (!l.empty() && l.back() == ' ')
+      l.pop_back();
+  }
+  while (!lines.empty() && lines.back().empty())
+    lines.pop_back();
+  return lines;
+}
+
+TextLayout SdlBackend::LayoutText(const engine::Text& label, float w, float h) {
+  engine::Color color = label.color;
+  const std::string text = StripColorTags(label.text.get(), color);
+  const int wanted = std::max(6, static_cast<int>(std::lround(label.fontSize.get())));
+  const float min_size = label.minFontSize;
+  const int floor =
+      min_size > 0 ? std::clamp(static_cast<int>(std::lround(min_size)), 6, wanted) : wanted;
+  const int width = std::max(1, static_cast<int>(w));
+  const bool top = label.verticalAlignment == engine::TextVerticalAlign::Top;
+  const int height = std::max(1, static_cast<int>(h - (top ? kTopInset : 0.0f)));
+  TextLayout layout;
+  for (int size = wanted; size >= floor; --size) {
+    TTF_Font* font = Font(size, label.bold);
+    if (font == nullptr) return layout;
+    layout.size = size;
+    layout.lines = Wrap(font, text, width);
+    layout.height = static_cast<int>(layout.lines.size()) * TTF_FontLineSkip(font);
+    // Shrinking one size at a time: texts are short, and each try measures few words.
+    if (min_size <= 0 || layout.height <= height) break;
+  }
+  TTF_Font* font = Font(layout.size, label.bold);
+  if (min_size > 0 && layout.height > height && font != nullptr) {
+    // At the smallest size and still too long: the lines that fit, the last with an ellipsis.
+    const int skip = std::max(1, TTF_FontLineSkip(font));
+    const std::size_t keep = std::max(1, height / skip);
+    if (layout.lines.size() > keep) {
+      layout.lines.resize(keep);
+      std::string& last = layout.lines.back();
+      const std::string ellipsis = "\u2026";
+      while (!last.empty() && TextWidth(font, last + ellipsis) > width) {
+        std::size_t cut = 0;
+        for (std::size_t next = 0; next < last.size(); next = NextCharacter(last, next))
+          cut = next;
+        last.resize(cut);
+      }
+      while (!last.empty() && last.back() == ' ')
+        last.pop_back();
+      last += ellipsis;
+      layout.truncated = true;
+    }
+    layout.height = static_cast<int>(layout.lines.size()) * skip;
+  }
+  layout.width = 0;
+  for (const std::string& line : layout.lines)
+    layout.width = std::max(layout.width, font != nullptr ? TextWidth(font, line) : 0);
+  return layout;
+}
+
+void SdlBackend::DrawText(const engine::Text& label, float x, float y, float w, float h,
+                          float alpha) {
   engine::Color color = label.color;
   const std::string text = StripColorTags(label.text.get(), color);
   if (text.empty()) return;
-  const int size = std::max(6, static_cast<int>(std::lround(label.fontSize.get())));
-  const int wrap = std::max(1, static_cast<int>(w));
   const engine::TextAlign alignment = label.alignment;
-  const int align = static_cast<int>(alignment);
-  const TextKey key{text, size, label.bold, Pack(color), wrap, align};
+  const TextKey key{text,
+                    std::max(6, static_cast<int>(std::lround(label.fontSize.get()))),
+                    static_cast<int>(std::lround(label.minFontSize.get())),
+                    label.bold,
+                    Pack(color),
+                    std::max(1, static_cast<int>(w)),
+                    std::max(1, static_cast<int>(h)),
+                    static_cast<int>(alignment)};
   auto found = texts_.find(key);
   if (found == texts_.end()) {
-    TTF_Font* font = Font(size, label.bold);
-    if (font == nullptr) return;
-    TTF_SetFontWrappedAlign(font, alignment == engine::TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
-                                  : alignment == engine::TextAlign::Right
-                                      ? TTF_WRAPPED_ALIGN_RIGHT
-                                      : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-        font, text.c_str(), SDL_Color{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
-        static_cast<Uint32>(wrap));
-    if (surface == nullptr) return;
-    RenderedText rendered{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
-    SDL_FreeSurface(surface);
+    const TextLayout layout = LayoutText(label, w, h);
+    TTF_Font* font = Font(layout.size, label.bold);
+    RenderedText rendered;
+    if (font != nullptr && layout.width > 0 && layout.height > 0) {
+      // One texture as large as the text itself, its lines aligned inside it.
+      SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+      const SDL_Color fg{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+      const int skip = TTF_FontLineSkip(font);
+      for (std::size_t i = 0; i < layout.lines.size() && all != nullptr; ++i) {
+        if (layout.lines[i].empty()) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), fg);
+        if (line == nullptr) continue;
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+        SDL_Rect at{0, static_cast<int>(i) * skip, line->w, line->h};
+        if (alignment == engine::TextAlign::Center) at.x = (layout.width - line->w) / 2;
+        if (alignment == engine::TextAlign::Right) at.x = layout.width - line->w;
+        SDL_BlitSurface(line, nullptr, all, &at);
+        SDL_FreeSurface(line);
+      }
+      if (all != nullptr) {
+        rendered = {SDL_CreateTextureFromSurface(renderer_, all), all->w, all->h};
+        SDL_FreeSurface(all);
+      }
+    }
     found = texts_.emplace(key, rendered).first;
   }
   RenderedText& rendered = found->second;
   rendered.used = true;
   if (rendered.texture == nullptr) return;
-  // The wrapped surface is as wide as the wrap length: centre it in the rectangle, and the lines
-  // in it vertically.
   const float tw = static_cast<float>(rendered.width);
   const float th = static_cast<float>(rendered.height);
-  SDL_FRect rect{x + (w - tw) / 2, y + (h - th) / 2, tw, th};
+  float left = x + (w - tw) / 2;
+  if (alignment == engine::TextAlign::Left) left = x;
+  if (alignment == engine::TextAlign::Right) left = x + w - tw;
+  const float top =
+      label.verticalAlignment == engine::TextVerticalAlign::Top ? y + kTopInset : y + (h - th) / 2;
+  SDL_SetTextureAlphaMod(rendered.texture, Byte(alpha));
+  const SDL_FRect rect{left, top, tw, th};
   SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &rect);
 }
 
+bool SdlBackend::OpenAudio() {
+  if (audio_tried_) return audio_;
+  audio_tried_ = true;
+  // Without a device, nothing of audio starts (SDL's audio thread would otherwise poll for one
+  // and hold the quit).
+  if (no_device_ || !desktop::AudioDevicePresent()) {
+    if (!no_device_) Info("no sound device, the game runs silent");
+    no_device_ = true;
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Info(std::string("no sound device, the game runs silent: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    no_device_ = true;
+    return false;
+  }
+  audio_ = true;
+  return true;
+}
+
+void SdlBackend::ReleaseAudioWhenSilent() {
+  // An open device wakes its thread tens of times a second even to play silence: after a few
+  // seconds with nothing to play it is closed, and opened again for the next sound.
+  if (!audio_) return;
+  if (Mix_Playing(-1) > 0) {
+    silent_since_ = 0;
+    return;
+  }
+  const engine::Micros now = Now();
+  if (silent_since_ == 0) {
+    silent_since_ = now;
+    return;
+  }
+  if (now - silent_since_ < kSilenceBeforeClosing) return;
+  CloseAudio();
+}
+
+void SdlBackend::CloseAudio() {
+  Mix_HaltChannel(-1);
+  // Loaded clips are in the device's format: they go with it.
+  for (auto& [path, chunk] : chunks_)
+    Mix_FreeChunk(chunk);
+  chunks_.clear();
+  channels_.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio_ = false;
+  audio_tried_ = false;
+  silent_since_ = 0;
+}
+
 void SdlBackend::PlaySound(const engine::AudioSource& source) {
-  if (!audio_ || !source.clip) return;
+  if (!source.clip || !OpenAudio()) return;
   const std::string& asset = source.clip->asset;
   Mix_Chunk*& chunk = chunks_[asset];
   if (chunk == nullptr) {
@@ -416,6 +750,7 @@ void SdlBackend::PlaySound(const engine::AudioSource& source) {
     }
   }
   StopSound(source);
+  silent_since_ = 0;
   const int channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
   if (channel < 0) return;
   Mix_Volume(channel, static_cast<int>(std::lround(source.volume * MIX_MAX_VOLUME)));
@@ -432,15 +767,14 @@ void SdlBackend::StopSound(const engine::AudioSource& source) {
   channels_.erase(found);
 }
 
-void SdlBackend::OpenURL(const std::string& url) {
+bool SdlBackend::OpenURL(const std::string& url) {
   // SDL hands it to xdg-open and cannot tell whether that worked.
-  if (SDL_OpenURL(url.c_str()) != 0) Error("cannot open " + url + ": " + SDL_GetError());
-}
-
-bool SdlBackend::ShowMessage(const std::string& title, const std::string& text) {
-  dirty_ = true;  // the dialog covered the window
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
-                                  window_) == 0;
+  const std::string address = desktop::DesktopAddressFor(url);
+  if (SDL_OpenURL(address.c_str()) != 0) {
+    Error("cannot open " + address + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 bool SdlBackend::SetClipboardText(const std::string& text) {

@@ -1,12 +1,16 @@
 // The SDL2 back end: the real window, text, pictures, sound and the desktop services.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
-#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +23,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct Mix_Chunk;
 typedef struct _TTF_Font TTF_Font;
 
@@ -26,6 +31,8 @@ namespace qlx::engine {
 class Log;
 class Text;
 class Image;
+class Button;
+struct Color;
 }  // namespace qlx::engine
 
 namespace qlx::sdl {
@@ -43,9 +50,20 @@ struct WindowOptions {
   bool softwareRenderer = false;
 };
 
+// How a label's text is set in its rectangle: the size it got, its lines, and whether the
+// last line had to end in an ellipsis.
+struct TextLayout {
+  int size = 0;
+  std::vector<std::string> lines;
+  int width = 0;   // of the widest line, in canvas units
+  int height = 0;  // of all the lines
+  bool truncated = false;
+};
+
 // The SDL2 back end: a real window, text through SDL_ttf, pictures through SDL_image, sound
-// through SDL_mixer (silent when there is no sound device). It draws only when the scene has
-// changed, so an idle menu costs almost nothing.
+// through SDL_mixer. It draws only when something drawn has changed, so an idle menu costs
+// almost nothing; it opens the sound device only when there is one and a sound is to play, and
+// lets it sleep while nothing sounds.
 class SdlBackend final : public engine::Backend {
  public:
   explicit SdlBackend(const WindowOptions& options);
@@ -59,19 +77,26 @@ class SdlBackend final : public engine::Backend {
   ScreenSize Screen() const override;
   void PollInput(engine::Input& input) override;
   void Draw(engine::SceneObject& root) override;
+  void PreparePicture(const engine::Picture& picture) override;
+  void ToggleFullscreen() override;
   std::string SaveScreenshot(engine::SceneObject& root, const std::filesystem::path& file) override;
   void PlaySound(const engine::AudioSource& source) override;
   void StopSound(const engine::AudioSource& source) override;
-  void OpenURL(const std::string& url) override;
+  bool OpenURL(const std::string& url) override;
   bool SetClipboardText(const std::string& text) override;
-  bool ShowMessage(const std::string& title, const std::string& text) override;
   std::filesystem::path DataFolder() override;
   engine::SystemLanguage Language() override;
   bool NetworkReachable() override;
   std::optional<std::string> ReadAsset(const std::string& path, std::size_t limit) override;
   std::vector<std::string> ListAssets(const std::string& folder) override;
 
+  // How the label would be set in a rectangle of w × h canvas units.
+  TextLayout LayoutText(const engine::Text& label, float w, float h);
+
   int framesPresented() const { return frames_presented_; }
+  // Pictures decoded and held now (drawn or prepared), for tests and benchmarks.
+  std::size_t picturesHeld() const { return pictures_.size(); }
+  bool audioOpen() const { return audio_; }
   // Where the back end's messages go from now on (those written before are passed on).
   void AttachLog(engine::Log& log);
 
@@ -79,13 +104,15 @@ class SdlBackend final : public engine::Backend {
   struct TextKey {
     std::string text;
     int size;
+    int min_size;
     bool bold;
     std::uint32_t rgba;
     int wrap;
+    int height;
     int align;
     bool operator<(const TextKey& o) const {
-      return std::tie(text, size, bold, rgba, wrap, align) <
-             std::tie(o.text, o.size, o.bold, o.rgba, o.wrap, o.align);
+      return std::tie(text, size, min_size, bold, rgba, wrap, height, align) <
+             std::tie(o.text, o.size, o.min_size, o.bold, o.rgba, o.wrap, o.height, o.align);
     }
   };
   struct RenderedText {
@@ -93,13 +120,26 @@ class SdlBackend final : public engine::Backend {
     int width = 0, height = 0;
     bool used = true;
   };
+  struct HeldPicture {
+    SDL_Texture* texture = nullptr;
+    bool used = true;
+  };
 
   void DrawScene(engine::SceneObject& root);
-  void DrawImage(const engine::Image& image, float x, float y, float w, float h);
-  void DrawText(const engine::Text& text, float x, float y, float w, float h);
-  void DrawCanvas(engine::SceneObject& root);
+  void DrawObject(engine::SceneObject& object, float alpha, bool disabled);
+  void DrawImage(const engine::Image& image, float x, float y, float w, float h, float alpha);
+  void DrawButtonState(const engine::Button& button, float x, float y, float w, float h);
+  void DrawText(const engine::Text& text, float x, float y, float w, float h, float alpha);
+  void FillRect(const engine::Color& color, float alpha, float x, float y, float w, float h);
+  void Frame(const engine::Color& color, float alpha, float x, float y, float w, float h,
+             float thickness);
   SDL_Texture* PictureTexture(const std::string& asset);
   TTF_Font* Font(int size, bool bold);
+  std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width);
+  bool OpenAudio();
+  void ReleaseAudioWhenSilent();
+  void CloseAudio();
+  void DecodeAhead();
 
   void Info(const std::string& message);
   void Error(const std::string& message);
@@ -110,20 +150,36 @@ class SdlBackend final : public engine::Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool audio_ = false;
+  bool audio_tried_ = false;
+  bool no_device_ = false;
+  engine::Micros silent_since_ = 0;
+  static constexpr engine::Micros kSilenceBeforeClosing = 3'000'000;
   bool close_requested_ = false;
   bool dirty_ = true;
-  // Where the canvas was last drawn, in output pixels: taps are mapped back through it.
+  // Where the canvas was last drawn, in output pixels: pointer positions are mapped back
+  // through it.
   float canvas_x_ = 0, canvas_y_ = 0, canvas_w_ = 1, canvas_h_ = 1;
   std::uint64_t drawn_version_ = 0;
   std::uint64_t start_ticks_ = 0;
   engine::Micros last_now_ = 0;
   int frames_presented_ = 0;
-  std::string font_bytes_;  // TTF_OpenFontRW reads from it while the fonts are open
-  std::unordered_map<std::string, SDL_Texture*> pictures_;
+  // TTF_OpenFontRW reads from these while the fonts are open.
+  std::string regular_bytes_;
+  std::string bold_bytes_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<TextKey, RenderedText> texts_;
+  std::unordered_map<std::string, HeldPicture> pictures_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   std::unordered_map<const engine::AudioSource*, int> channels_;
+
+  // Pictures decoded ahead on a worker thread; uploaded to the renderer on the main thread.
+  std::thread decoder_;
+  std::mutex decode_mutex_;
+  std::condition_variable decode_wake_;
+  std::deque<std::string> to_decode_;
+  std::map<std::string, SDL_Surface*> decoded_;
+  std::set<std::string> prepared_;  // wanted soon: kept when not drawn
+  bool decoder_stop_ = false;
 };
 
 }  // namespace qlx::sdl

@@ -39,6 +39,7 @@ TEST_F(SettingsTest, LaterFilesOverrideEarlierOnesKeyByKey) {
                                 "[leaderboard]\nid = \"board\"\n");
   const fs::path player = File("player.toml",
                                "[table_server]\nhost = \"127.0.0.1:2121\"\n"
+                               "[player]\nname = \"Ayşe Yılmaz\"\n"
                                "[share]\nstore_link = \"https://store.example/app\"\n");
   const GameSettings s = LoadSettings({shipped, dir_ / "missing.toml", player}, errors_);
   EXPECT_TRUE(errors_.empty());
@@ -48,6 +49,7 @@ TEST_F(SettingsTest, LaterFilesOverrideEarlierOnesKeyByKey) {
   EXPECT_EQ(s.tableServer.limits.stallTimeout, 20);
   EXPECT_EQ(s.tableServer.limits.connectTimeout, 15) << "the default";
   EXPECT_EQ(s.leaderboardId, "board");
+  EXPECT_EQ(s.playerName, "Ayşe Yılmaz");
   EXPECT_EQ(s.share.link, "https://store.example/app");
   EXPECT_EQ(s.share.rateLink, ShareSettings{}.rateLink) << "the default";
 

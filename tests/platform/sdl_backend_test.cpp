@@ -61,19 +61,28 @@ class SdlBackendTest : public ::testing::Test {
     backend->Advance(16'666);
     engine->RunFrame();
   }
-  void Click(int x, int y) {
+  // The player's mouse: SDL events read by the window back end, handed on to the frame.
+  void Mouse(Uint32 type, int x, int y) {
     SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion.x = x;
+      event.motion.y = y;
+    } else {
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.x = x;
+      event.button.y = y;
+    }
     SDL_PushEvent(&event);
-    // The window's own input, not the scripted decorator's: the player's click.
     engine::Input input;
     window->PollInput(input);
-    for (const engine::CanvasPoint& tap : input.taps())
-      backend->QueueTap(tap);
+    for (const engine::PointerEvent& pointer : input.pointer())
+      backend->QueuePointer(pointer);
     Frame();
+  }
+  void Click(int x, int y) {
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
   }
 
   std::unique_ptr<sdl::SdlBackend> window;

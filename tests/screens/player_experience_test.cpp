@@ -1,0 +1,163 @@
+// What a first-time player meets: the keyboard and its focus, presses that count only where
+// they end, the reveal marked beyond colour, and the game's own leaderboard screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/focus.hpp"
+#include "tests/support/game_scene.hpp"
+
+namespace qlx {
+namespace {
+
+using engine::KeyCode;
+using testing::GameScene;
+using testing::PlainTable;
+
+std::string Focused(GameScene& game) {
+  engine::Button* focused = game.handles.focus->focused();
+  return focused != nullptr ? focused->gameObject().name() : "";
+}
+
+void Key(GameScene& game, KeyCode key, bool shift = false) {
+  game.scene->backend.QueueKey(key, shift);
+  game.Frame();
+}
+
+bool Toggled(GameScene& game, char letter) {
+  return game.Find(std::string(1, letter) + "Toggle")->GetComponent<engine::Toggle>()->isOn;
+}
+
+TEST(PlayerExperienceTest, TheKeyboardPlaysAWholeTurn) {
+  GameScene game(PlainTable(40));
+  game.Start();
+  EXPECT_EQ(Focused(game), "MainButton") << "the menu starts on BEGIN";
+  Key(game, KeyCode::Return);
+  EXPECT_TRUE(game.Shown("SoruScene"));
+  EXPECT_EQ(game.Label("SoruNumarasi").text, "1.");
+  EXPECT_EQ(Focused(game), "AButton");
+
+  // The arrows move among the answers by where they are; Tab goes round in scene order.
+  Key(game, KeyCode::Right);
+  EXPECT_EQ(Focused(game), "BButton");
+  Key(game, KeyCode::Down);
+  EXPECT_EQ(Focused(game), "DButton");
+  Key(game, KeyCode::Left);
+  EXPECT_EQ(Focused(game), "CButton");
+  Key(game, KeyCode::Tab);
+  EXPECT_EQ(Focused(game), "DButton");
+  Key(game, KeyCode::Tab, /*shift=*/true);
+  EXPECT_EQ(Focused(game), "CButton");
+
+  // 1–4 and A–D answer directly; the pause overlay keeps them out.
+  Key(game, KeyCode::Escape);
+  EXPECT_TRUE(game.Shown("PauseScene"));
+  EXPECT_EQ(Focused(game), "ResumeButton");
+  Key(game, KeyCode::Digit2);
+  EXPECT_FALSE(Toggled(game, 'B')) << "covered by the overlay";
+  Key(game, KeyCode::Space);
+  EXPECT_FALSE(game.Shown("PauseScene"));
+  Key(game, KeyCode::B);
+  EXPECT_TRUE(Toggled(game, 'B'));
+  EXPECT_FALSE(game.Button("AButton").interactable) << "the reveal has begun";
+  Key(game, KeyCode::Digit1);
+  EXPECT_FALSE(Toggled(game, 'A')) << "locked during the reveal";
+  game.Wait(1.0);
+  EXPECT_EQ(game.Label("SoruNumarasi").text, "2.");
+}
+
+TEST(PlayerExperienceTest, APressCountsOnlyWhereItEnds) {
+  GameScene game(PlainTable(40));
+  game.Start();
+  game.Press("MainButton");
+  const auto centre = [&](const char* name) {
+    engine::CanvasRect rect;
+    engine::CanvasRectOf(*game.Find(name), rect);
+    return engine::CanvasPoint{rect.x, rect.y};
+  };
+  using Kind = engine::PointerEvent::Kind;
+  // Down on A, dragged to D, up there: nothing is answered.
+  game.scene->backend.QueuePointer({Kind::Down, centre("AButton")});
+  game.Frame();
+  EXPECT_TRUE(game.Button("AButton").pressed);
+  game.scene->backend.QueuePointer({Kind::Move, centre("DButton")});
+  game.scene->backend.QueuePointer({Kind::Up, centre("DButton")});
+  game.Frame();
+  EXPECT_FALSE(game.Button("AButton").pressed);
+  EXPECT_TRUE(game.Button("DButton").hovered);
+  for (char letter : std::string("ABCD"))
+    EXPECT_FALSE(Toggled(game, letter)) << letter;
+  EXPECT_TRUE(game.Button("AButton").interactable) << "no reveal";
+  // Down and up on C: C is the answer.
+  game.scene->backend.QueueTap(centre("CButton"));
+  game.Frame();
+  EXPECT_TRUE(Toggled(game, 'C'));
+  EXPECT_FALSE(game.Button("DButton").hovered) << "a locked button shows no hover";
+}
+
+// The player's pick and the right answer read without colour: ✓ on the right one, an outline
+// and a ✗ on a wrong pick. A right pick and a wrong pick of one question look different.
+TEST(PlayerExperienceTest, TheRevealMarksThePickBeyondColour) {
+  struct Case {
+    bool right;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.right ? "a right pick" : "a wrong pick");
+    GameScene game(PlainTable(40));
+    game.Start();
+    game.Press("MainButton");
+    for (char letter : std::string("ABCD")) {
+      EXPECT_EQ(game.Label(std::string(1, letter) + "Mark").text, "") << "nothing before";
+    }
+    const char right = game.RightLetter();
+    const char pick = c.right ? right : (right == 'A' ? 'B' : 'A');
+    game.Press(std::string(1, pick) + "Button");
+    game.Frame();
+    for (char letter : std::string("ABCD")) {
+      SCOPED_TRACE(std::string(1, letter));
+      const std::string L(1, letter);
+      const std::string expected = letter == right ? "\u2713" : letter == pick ? "\u2717" : "";
+      EXPECT_EQ(game.Label(L + "Mark").text, expected);
+      EXPECT_EQ(game.Shown(L + "Outline"), letter == pick);
+      const engine::Color caption = game.Label(L + "BTNTxt").color;
+      EXPECT_EQ(caption == engine::kWhite, letter != right) << "white on the red answers";
+    }
+    game.Wait(1.0);
+    EXPECT_EQ(game.Label(std::string(1, pick) + "Mark").text, "") << "cleared with the next";
+    EXPECT_FALSE(game.Shown(std::string(1, pick) + "Outline"));
+  }
+}
+
+TEST(PlayerExperienceTest, TheLeaderboardScreenInBothLanguages) {
+  GameScene game(PlainTable(3));
+  game.Start();
+  game.games->localPlayer = "p2";
+  game.Press("LeaderboardButton");
+  game.Frame();
+  ASSERT_TRUE(game.Shown("LeaderboardScene"));
+  EXPECT_EQ(game.Label("LeaderboardTitle").text, "LEADERBOARD");
+  EXPECT_EQ(game.Label("LeaderboardRank1").text, "#1");
+  EXPECT_EQ(game.Label("LeaderboardName1").text, "notakedi");
+  EXPECT_EQ(game.Label("LeaderboardPoints1").text, "500");
+  EXPECT_EQ(game.Label("LeaderboardName2").text, "Second (you)");
+  EXPECT_EQ(game.Label("LeaderboardName3").text, "");
+  EXPECT_EQ(Focused(game), "LeaderboardCloseButton");
+  // The back key closes it and goes no further: on the main menu it would quit.
+  game.BackKey();
+  EXPECT_FALSE(game.Shown("LeaderboardScene"));
+  EXPECT_FALSE(game.scene->engine.application().quitRequested());
+
+  game.Press("TRButton");
+  game.games->scores.clear();
+  game.Press("LeaderboardButton");
+  game.Frame();
+  EXPECT_EQ(game.Label("LeaderboardTitle").text, "LİDER TAHTASI");
+  EXPECT_EQ(game.Label("LeaderboardCloseText").text, "KAPAT");
+  EXPECT_EQ(game.Label("LeaderboardEmpty").text, "Henüz skor yok: ilk sen ol, bir raundu bitir.");
+  ASSERT_TRUE(game.Press("LeaderboardCloseButton"));
+  EXPECT_FALSE(game.Shown("LeaderboardScene"));
+  EXPECT_TRUE(game.Shown("MainMenuScene"));
+}
+
+}  // namespace
+}  // namespace qlx
