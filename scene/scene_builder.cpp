@@ -13,8 +13,11 @@
 #include "screens/language_labels.hpp"
 #include "screens/leaderboard_screen.hpp"
 #include "screens/screen_flow.hpp"
+#include "screens/toast.hpp"
+#include "screens/transitions.hpp"
 #include "services/leaderboard.hpp"
 #include "state/language_state.hpp"
+#include "state/language_texts.hpp"
 #include "state/score_state.hpp"
 
 namespace qlx::scene {
@@ -75,6 +78,7 @@ Captioned CaptionedButton(SceneObject& parent, const std::string& name, float x,
   Button& button = object.AddComponent<Button>();
   Text& label = Label(object, caption_name, 0, 0, w - 16, h, size, caption);
   label.bold = true;
+  label.minFontSize = size * 0.6f;  // a long caption (or a Turkish one) shrinks to fit
   return {button, image, label};
 }
 
@@ -208,6 +212,18 @@ QuestionScreen BuildQuestionScreen(engine::Engine& engine, SceneObject& soru) {
   Image& panel = Panel(soru, "QuestionPanel", 0, 150, 800, 380);
   q.counter = &Label(soru, "SoruNumarasi", -560, 300, 120, 50, 30, "0");
   q.counter->bold = true;
+  // The round's progress beside the counter: "7 / 15" over a bar that fills.
+  auto& progress = soru.AddComponent<RoundProgress>();
+  progress.counter = q.counter;
+  progress.label = &Label(soru, "RoundProgressTxt", -560, 262, 140, 28, 18);
+  Panel(soru, "RoundProgressTrack", -560, 240, 140, 6, {1, 1, 1, 0.2f});
+  progress.bar = Widget(soru, "RoundProgressBar", -630, 240, 0, 6)
+                     .AddComponent<Image>()
+                     .gameObject()
+                     .GetComponent<engine::RectTransform>();
+  progress.bar->gameObject().GetComponent<Image>()->color = kGold;
+  progress.barLeft = -630;
+  progress.barWidth = 140;
   q.question = &Label(panel.gameObject(), "SoruText", kTextFullWidthPosition.x,
                       kTextFullWidthPosition.y, kTextFullWidthSize.x, kTextFullWidthSize.y, 30);
   // A long question (a fan's, from the server) shrinks to fit, set from the top of its box.
@@ -235,17 +251,23 @@ QuestionScreen BuildQuestionScreen(engine::Engine& engine, SceneObject& soru) {
     caption_rect.localPosition = engine::Vec3{-20, 0, 0};
     caption_rect.sizeDelta = engine::Vec2{470, 100};
     answer.caption.minFontSize = 16.0f;
-    // The pick's outline just outside the button, and the mark inside its right end.
-    SceneObject& outline = Widget(answer.button.gameObject(), L + "Outline", 0, 0, 572, 122);
+    // The reveal's marks, faded in together: the pick's outline just outside the button, and
+    // the ✓ or ✗ inside its right end.
+    SceneObject& reveal = Widget(answer.button.gameObject(), L + "Reveal", 0, 0, 560, 110);
+    auto& fade = reveal.AddComponent<FadeIn>();
+    fade.group = &reveal.AddComponent<engine::CanvasGroup>();
+    fade.length = std::chrono::milliseconds(150);
+    SceneObject& outline = Widget(reveal, L + "Outline", 0, 0, 572, 122);
     auto& frame = outline.AddComponent<engine::Outline>();
     frame.color = engine::kWhite;
     frame.thickness = 5.0f;
     outline.SetActive(false);
-    Text& mark = Label(answer.button.gameObject(), L + "Mark", 240, 0, 60, 100, 48);
+    Text& mark = Label(reveal, L + "Mark", 240, 0, 60, 100, 48);
     mark.bold = true;
+    reveal.SetActive(false);
     q.answers[i] = &answer.button;
     q.toggles[i] = &Widget(soru, L + "Toggle", x - 250, y, 30, 30).AddComponent<engine::Toggle>();
-    marks.answers[i] = {&answer.image, q.toggles[i], &answer.caption, &mark, &outline};
+    marks.answers[i] = {&answer.image, q.toggles[i], &answer.caption, &mark, &outline, &reveal};
     keys.answers[i] = &answer.button;
   }
   // A tap on an answer marks its toggle, before the controller judges it.
@@ -265,6 +287,11 @@ FinalScreen BuildFinalScreen(SceneObject& final, LanguageScript& labels) {
   f.background = &Widget(final, "FinalBGIMG", 0, 0, 1280, 720).AddComponent<Image>();
   Panel(final, "FinalPanel", 0, 60, 1000, 480);
   f.text = &Label(final, "finalTxt", 0, 80, 940, 420, 30);
+  // The round's points, counting up as the screen shows.
+  auto& count = final.AddComponent<PointsCountUp>();
+  count.label = &Label(final, "FinalPoints", 0, 250, 400, 70, 60);
+  count.label->bold = true;
+  count.label->color = kGold;
   const Captioned button =
       CaptionedButton(final, "FinalButton", -200, -260, 380, 80, "ReturnText", 24);
   labels.ReturnText = &button.caption;
@@ -330,6 +357,18 @@ LeaderboardScreen& BuildLeaderboardScreen(SceneObject& root, SceneObject& screen
   return board;
 }
 
+// Notices at the bottom of the screen, over everything.
+Toast& BuildToast(SceneObject& canvas) {
+  Image& back = Panel(canvas, "ToastBox", 0, 320, 640, 48, {0.12f, 0.10f, 0.24f, 0.95f});
+  back.raycastTarget = false;  // it tells, it never blocks a tap
+  SceneObject& box = back.gameObject();
+  auto& toast = box.AddComponent<Toast>();
+  toast.box = &box;
+  toast.label = &Label(box, "ToastTxt", 0, 0, 620, 44, 22);
+  box.SetActive(false);
+  return toast;
+}
+
 // Both exit controls click, then quit when the click has ended.
 void BuildExit(engine::Engine& engine, SceneObject& root, const MainMenu& menu,
                const FinalScreen& final) {
@@ -344,11 +383,16 @@ void BuildExit(engine::Engine& engine, SceneObject& root, const MainMenu& menu,
 
 // Sharing and the outside links.
 void BuildSharing(engine::Engine& engine, SceneObject& root, const SceneOptions& options,
-                  const MainMenu& menu, const FinalScreen& final) {
+                  const MainMenu& menu, const FinalScreen& final, Toast& toast) {
   if (options.intentBridge == nullptr) return;
   auto& share =
       root.AddChild("ShareManager").AddComponent<shareScript>(options.share, *options.intentBridge);
   share.myclip = engine.resources().LoadClip("Audio/click");
+  share.told = {toast.lifetime(), [&toast](shareScript::Outcome outcome) {
+                  toast.Show(outcome == shareScript::Outcome::OpenedInBrowser
+                                 ? Texts().toastOpened
+                                 : Texts().toastCopied);
+                }};
   const std::pair<Button*, void (shareScript::*)()> links[] = {
       {final.twitter, &shareScript::shareScoreOnTwitter},
       {final.facebook, &shareScript::shareScoreOnFacebook},
@@ -432,11 +476,18 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   menu_music.volume = 0.35f;
   const FinalScreen final = BuildFinalScreen(*screens.final, labels);
   BuildExit(engine, root, menu, final);
-  BuildSharing(engine, root, options, menu, final);
   const PauseOverlay pause = BuildPauseOverlay(*screens.pause, labels);
   // Before the screen flow, so that the back key closes the leaderboard before it can quit.
   Button* leaderboard_close = nullptr;
   LeaderboardScreen& board = BuildLeaderboardScreen(root, *screens.leaderboard, leaderboard_close);
+  Toast& toast = BuildToast(canvas);
+  BuildSharing(engine, root, options, menu, final, toast);
+  // Every screen fades in as it shows.
+  for (SceneObject* screen :
+       {screens.mainMenu, screens.soru, screens.final, screens.pause, screens.leaderboard}) {
+    auto& fade = screen->AddComponent<FadeIn>();
+    fade.group = &screen->AddComponent<engine::CanvasGroup>();
+  }
 
   if (table != nullptr) {
     BindController(*table, screens, menu, question, final, menu_music);

@@ -14,6 +14,7 @@ void AnswerMarks::LateUpdate() {
       a.mark->text = right ? "\u2713" : (wrong && picked ? "\u2717" : "");
       a.mark->color = wrong ? engine::kWhite : captionColor;
     }
+    if (a.reveal != nullptr) a.reveal->SetActive(right || wrong);
     if (a.outline != nullptr) a.outline->SetActive(picked);
     if (a.caption != nullptr) a.caption->color = wrong ? engine::kWhite : captionColor;
   }

@@ -19,6 +19,7 @@ class AnswerMarks : public engine::Component {
     engine::Text* caption = nullptr;
     engine::Text* mark = nullptr;
     engine::SceneObject* outline = nullptr;
+    engine::SceneObject* reveal = nullptr;  // holds the mark and the outline; shown when revealed
   };
   std::array<Answer, 4> answers{};
   engine::Color captionColor{0.05f, 0.05f, 0.1f, 1};  // on white and green

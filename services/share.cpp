@@ -33,43 +33,53 @@ std::string shareScript::FeedDialogAddress() const {
          std::to_string(skorScript::Score()) + "&description=" + Description;
 }
 
+void shareScript::Tell(Outcome outcome) {
+  if (told.call && told.owner.alive()) told.call(outcome);
+}
+
+void shareScript::Open(const std::string& url) {
+  if (engine().application().OpenURL(url)) Tell(Outcome::OpenedInBrowser);
+}
+
 engine::Routine shareScript::Twitter() {
   SesCal();
-  engine().application().OpenURL(TweetAddress());
+  Open(TweetAddress());
   co_return;
 }
 
 engine::Routine shareScript::Facebook() {
   SesCal();
-  engine().application().OpenURL(FeedDialogAddress());
+  Open(FeedDialogAddress());
   co_return;
 }
 
 engine::Routine shareScript::Rater() {
   SesCal();
-  engine().application().OpenURL(settings_.rateLink);
+  Open(settings_.rateLink);
   co_return;
 }
 
 engine::Routine shareScript::Privacyier() {
   SesCal();
-  engine().application().OpenURL(settings_.privacyLink);
+  Open(settings_.privacyLink);
   co_return;
 }
 
 engine::Routine shareScript::ShareAndroidText() {
   co_await engine::WaitForEndOfFrame{};
   // The store address alone: the points are not part of it.
-  bridge_.ShareText({subject, settings_.link, "Share Via"});
+  if (bridge_.ShareText({subject, settings_.link, "Share Via"}) ==
+      android::ShareOutcome::CopiedToClipboard) {
+    Tell(Outcome::CopiedToClipboard);
+  }
 }
 
 void shareScript::Suggestions() {
-  engine().application().OpenURL(TriggerScript::LangTR() ? settings_.suggestionFormTR
-                                                         : settings_.suggestionFormEN);
+  Open(TriggerScript::LangTR() ? settings_.suggestionFormTR : settings_.suggestionFormEN);
 }
 
 void shareScript::OtherGamesOpen() {
-  engine().application().OpenURL(settings_.otherGamesLink);
+  Open(settings_.otherGamesLink);
 }
 
 }  // namespace qlx

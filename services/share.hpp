@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/android/intent_bridge.hpp"
+#include "platform/engine/lifetime.hpp"
 #include "platform/engine/widgets.hpp"
 
 namespace qlx {
@@ -40,6 +41,11 @@ class shareScript : public engine::Component {
 
   engine::AudioClipRef myclip;  // the click
 
+  // What left the game, for the scene to tell the player (a short notice on the desktop, where
+  // a link opens in another window and the share sheet is the clipboard).
+  enum class Outcome { OpenedInBrowser, CopiedToClipboard };
+  engine::Reply<Outcome> told;
+
   void shareScoreOnTwitter() { StartCoroutine(Twitter()); }
   void shareScoreOnFacebook() { StartCoroutine(Facebook()); }
   void Rate() { StartCoroutine(Rater()); }
@@ -54,6 +60,8 @@ class shareScript : public engine::Component {
 
  private:
   void SesCal();
+  void Open(const std::string& url);
+  void Tell(Outcome outcome);
   engine::Routine Twitter();
   engine::Routine Facebook();
   engine::Routine Rater();

@@ -52,6 +52,8 @@ constexpr LanguageTexts kEnglish{
     .leaderboardClose = "CLOSE",
     .leaderboardEmpty = "No scores yet: finish a round to be the first.",
     .leaderboardYou = " (you)",
+    .toastOpened = "Opened in your browser",
+    .toastCopied = "Copied to the clipboard",
 };
 
 constexpr LanguageTexts kTurkish{
@@ -102,6 +104,8 @@ constexpr LanguageTexts kTurkish{
     .leaderboardClose = "KAPAT",
     .leaderboardEmpty = "Henüz skor yok: ilk sen ol, bir raundu bitir.",
     .leaderboardYou = " (sen)",
+    .toastOpened = "Tarayıcınızda açıldı",
+    .toastCopied = "Panoya kopyalandı",
 };
 
 }  // namespace

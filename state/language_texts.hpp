@@ -55,6 +55,9 @@ struct LanguageTexts {
   const char* leaderboardClose;
   const char* leaderboardEmpty;
   const char* leaderboardYou;  // after the player's own name
+  // Notices of what left the game.
+  const char* toastOpened;
+  const char* toastCopied;
 };
 
 const LanguageTexts& TextsFor(Language language);

@@ -13,11 +13,15 @@ struct TextShare {
   std::string chooserTitle;
 };
 
+// What became of a share: the sheet took it, or (on a platform without one) the text went to
+// the clipboard, or nothing took it.
+enum class ShareOutcome { Shared, CopiedToClipboard, Failed };
+
 // The game's bridge to Android's intents. Failing is the platform's business: the game goes on.
 class IntentBridge {
  public:
   virtual ~IntentBridge() = default;
-  virtual void ShareText(const TextShare& share) = 0;
+  virtual ShareOutcome ShareText(const TextShare& share) = 0;
 };
 
 }  // namespace qlx::android

@@ -6,11 +6,12 @@
 
 namespace qlx::desktop {
 
-void DesktopIntentBridge::ShareText(const android::TextShare& share) {
+android::ShareOutcome DesktopIntentBridge::ShareText(const android::TextShare& share) {
   shared_.push_back(share);
   const bool copied = backend_.SetClipboardText(share.text);
   log_.Info("share \"" + share.subject + "\": " + share.text +
             (copied ? " (copied to the clipboard)" : ""));
+  return copied ? android::ShareOutcome::CopiedToClipboard : android::ShareOutcome::Failed;
 }
 
 }  // namespace qlx::desktop

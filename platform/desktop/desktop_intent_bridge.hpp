@@ -19,7 +19,7 @@ class DesktopIntentBridge final : public android::IntentBridge {
  public:
   DesktopIntentBridge(engine::Backend& backend, engine::Log& log) : backend_(backend), log_(log) {}
 
-  void ShareText(const android::TextShare& share) override;
+  android::ShareOutcome ShareText(const android::TextShare& share) override;
 
   const std::vector<android::TextShare>& shared() const { return shared_; }
 

@@ -21,7 +21,10 @@ Button* ButtonUnder(SceneObject& root, CanvasPoint point) {
   // so an overlay's shade keeps taps away from the screen beneath.
   SceneObject* top = nullptr;
   root.ForEachDepthFirst([&](SceneObject& object) {
-    if (object.GetComponent<Image>() == nullptr && object.GetComponent<Button>() == nullptr) return;
+    const Image* image = object.GetComponent<Image>();
+    const bool catches =
+        (image != nullptr && image->raycastTarget) || object.GetComponent<Button>() != nullptr;
+    if (!catches) return;
     if (!object.activeInHierarchy()) return;
     CanvasRect rect;
     if (CanvasRectOf(object, rect) && rect.Contains(point)) top = &object;

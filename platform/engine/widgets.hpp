@@ -80,6 +80,8 @@ class Image : public Component {
   Drawn<Color> color{kWhite};
   // Keep the picture's aspect ratio inside the rectangle.
   Drawn<bool> preserveAspect{false};
+  // Whether it catches taps (a notice over the screen lets them through).
+  bool raycastTarget = true;
 };
 
 // A control that takes taps. A hidden or non-interactable button ignores a tap; code that

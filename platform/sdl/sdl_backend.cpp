@@ -531,7 +531,8 @@ TTF_Font* SdlBackend::Font(int size, bool bold) {
   return font;
 }
 
-std::vector<std::string> SdlBackend::Wrap(TTF_Font* font, const std::string& text, int width) {
+std::vector<std::string> SdlBackend::Wrap(TTF_Font* font, const std::string& text, int width,
+                                          bool break_words) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -551,8 +552,9 @@ std::vector<std::string> SdlBackend::Wrap(TTF_Font* font, const std::string& tex
         lines.push_back(line);
         line = word;
       }
-      // A word wider than the line is cut where it has to be.
-      while (TextWidth(font, line) > width && line.size() > 1) {
+      // A word wider than the line is cut where it has to be, when the text may not shrink
+      // further; a caption that may not shrink keeps its words whole.
+      while (break_words && TextWidth(font, line) > width && line.size() > 1) {
         std::size_t cut = 0;
         for (std::size_t next = NextCharacter(line, 0); next < line.size();
              next = NextCharacter(line, next)) {
@@ -593,10 +595,23 @@ TextLayout SdlBackend::LayoutText(const engine::Text& label, float w, float h) {
     TTF_Font* font = Font(size, label.bold);
     if (font == nullptr) return layout;
     layout.size = size;
-    layout.lines = Wrap(font, text, width);
+    const bool fits_across = [&] {
+      if (min_size <= 0 || size == floor) return true;
+      // A word wider than the box is a reason to shrink, as much as too many lines are.
+      std::size_t at = 0;
+      while (at < text.size()) {
+        std::size_t end = text.find_first_of(" \n", at);
+        if (end == std::string::npos) end = text.size();
+        if (TextWidth(font, text.substr(at, end - at)) > width) return false;
+        at = end + 1;
+      }
+      return true;
+    }();
+    // Words stay whole while a smaller size is left to try.
+    layout.lines = Wrap(font, text, width, min_size > 0 && size == floor);
     layout.height = static_cast<int>(layout.lines.size()) * TTF_FontLineSkip(font);
     // Shrinking one size at a time: texts are short, and each try measures few words.
-    if (min_size <= 0 || layout.height <= height) break;
+    if (min_size <= 0 || (layout.height <= height && fits_across)) break;
   }
   TTF_Font* font = Font(layout.size, label.bold);
   if (min_size > 0 && layout.height > height && font != nullptr) {

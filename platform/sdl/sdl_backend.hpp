@@ -135,7 +135,8 @@ class SdlBackend final : public engine::Backend {
              float thickness);
   SDL_Texture* PictureTexture(const std::string& asset);
   TTF_Font* Font(int size, bool bold);
-  std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width);
+  std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width,
+                                bool break_words);
   bool OpenAudio();
   void ReleaseAudioWhenSilent();
   void CloseAudio();

@@ -4,7 +4,10 @@
 #include <stdlib.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -12,6 +15,7 @@
 #include "platform/engine/scripted_backend.hpp"
 #include "platform/engine/widgets.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "scene/scene_builder.hpp"
 #include "screens/camera_aspect.hpp"
 
 namespace qlx {
@@ -148,6 +152,117 @@ TEST_F(SdlBackendTest, DrawsExactlyWhenTheSceneChanged) {
   label->bold = true;
   Frame();
   EXPECT_EQ(window->framesPresented(), drawn);
+}
+
+// The longest texts a table can bring, in both layouts of the question and in an answer: the
+// text shrinks, then ends in an ellipsis, and never leaves its box.
+TEST_F(SdlBackendTest, TheLongestTextsStayInTheirBoxes) {
+  const std::string wide_word = "ŞĞÜÖİÇ";
+  std::string question_80;  // the longest a question should be, of the widest letters
+  while (question_80.size() < 80 * 2)
+    question_80 += wide_word + " ";
+  const std::string fan_question(600, 'W');  // a fan's, from the server: no limit there
+  std::string long_words;
+  for (int i = 0; i < 60; ++i)
+    long_words += "Müzikçilerimizdenmişsiniz ";
+  const std::string answer_36 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  struct Box {
+    const char* what;
+    float w, h, size, min;
+    engine::TextVerticalAlign vertical;
+  };
+  const Box boxes[] = {
+      {"the question beside the picture", 370.74f, 174.57f, 30, 16, engine::TextVerticalAlign::Top},
+      {"the question across the panel", 717.21f, 169.6f, 30, 16, engine::TextVerticalAlign::Top},
+      {"an answer", 470, 100, 28, 16, engine::TextVerticalAlign::Middle},
+  };
+  engine::Text& text = *label;
+  for (const Box& box : boxes) {
+    for (const std::string* words : std::initializer_list<const std::string*>{
+             &question_80, &fan_question, &long_words, &answer_36}) {
+      SCOPED_TRACE(std::string(box.what) + ": " + words->substr(0, 20));
+      text.text = *words;
+      text.fontSize = box.size;
+      text.minFontSize = box.min;
+      text.verticalAlignment = box.vertical;
+      text.bold = true;
+      const sdl::TextLayout layout = window->LayoutText(text, box.w, box.h);
+      EXPECT_GE(layout.size, 16);
+      EXPECT_LE(layout.width, box.w);
+      EXPECT_LE(layout.height, box.h);
+      EXPECT_FALSE(layout.lines.empty());
+    }
+  }
+  // A short text keeps its size, and a long one says it was cut.
+  text.text = "Kısa soru";
+  EXPECT_EQ(window->LayoutText(text, 717, 169).size, 28);
+  text.text = fan_question;
+  EXPECT_TRUE(window->LayoutText(text, 370, 174).truncated);
+}
+
+// The real menu in the window: the focus on BEGIN, the pointer over Rate Us, and the update
+// button locked (the built-in bank has nothing to update). Photographed for a person to see.
+TEST(SdlMenuTest, TheMenuShowsFocusHoverAndALockedButton) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  sdl::WindowOptions options;
+  options.softwareRenderer = true;
+  options.assetRoot = QLX_BUILD_DATA;
+  sdl::SdlBackend window(options);
+  engine::ScriptedBackend backend(window);
+  engine::EngineConfig config;
+  config.application.persistentDataPath = "/nonexistent";
+  config.application.systemLanguage = engine::SystemLanguage::English;
+  engine::Engine engine(backend, config);
+  engine.log().SetStderr(false);
+  engine::Scene scene(engine);
+  scene::SceneOptions scene_options;
+  scene_options.bank = scene::Bank::Builtin;
+  scene::BuildScene(engine, scene_options);
+  engine.StartScene();
+  engine.RunFrame();
+  // The pointer moves onto Rate Us (at canvas (480, 60): window (1120, 300)).
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 1120;
+  move.motion.y = 300;
+  SDL_PushEvent(&move);
+  engine::Input input;
+  window.PollInput(input);
+  for (const engine::PointerEvent& event : input.pointer())
+    backend.QueuePointer(event);
+  backend.Advance(300'000);  // past the menu's fade-in
+  engine.RunFrame();
+  const std::filesystem::path shot = std::string(QLX_TEST_SHOTS) + "/menu_states.png";
+  std::filesystem::create_directories(shot.parent_path());
+  ASSERT_EQ(window.SaveScreenshot(engine.root(), shot), "");
+  SDL_Surface* picture = IMG_Load(shot.c_str());
+  ASSERT_NE(picture, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
+  const auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // BEGIN spans x 430..850, y 160..260: its ring runs 10 to 12 pixels outside.
+  EXPECT_EQ(pixel(640, 149), (std::array<int, 3>{255, 214, 0})) << "the focus ring";
+  // Rate Us spans x 990..1250, y 272..328: the pointer's edge 1 to 3 pixels inside.
+  const auto edge = pixel(1120, 273);
+  EXPECT_GT(edge[0], 150) << "the hover edge";
+  const auto plain = pixel(1120, 360);  // Privacy Policy, not hovered: no edge
+  EXPECT_LT(plain[0], 100);
+  // The locked update button's caption is dimmed: its brightest pixel is darker than the
+  // brightest of an enabled caption of the same size.
+  const auto brightest = [&](int x0, int y0, int x1, int y1) {
+    int best = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        best = std::max(best, pixel(x, y)[0]);
+    return best;
+  };
+  EXPECT_LT(brightest(440, 300, 840, 340), 200) << "CHECK FOR UPDATES, locked";
+  EXPECT_GT(brightest(1000, 282, 1240, 318), 240) << "Rate Us!, enabled";
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -40,11 +42,13 @@ TEST(WindowTest, ARoundInTheWindowDrawsWhatTheDumpReports) {
   const std::string menu = (shots / "menu.png").string();
   const std::string reveal = (shots / "reveal.png").string();
   const std::string final_screen = (shots / "final.png").string();
-  std::string script = "shot " + menu + "\npress MainButton\npress CButton\nframe\ndump\nshot " +
-                       reveal + "\nwait 1\n";
+  // Each shot waits for the screen's fade-in (a fifth of a second) to end.
+  std::string script = "wait 0.3\nshot " + menu +
+                       "\npress MainButton\nwait 0.3\npress CButton\nwait 0.3\ndump\nshot " +
+                       reveal + "\nwait 0.7\n";
   for (int q = 1; q < 15; ++q)
     script += "press BButton\nwait 1\n";
-  script += "dump\nshot " + final_screen + "\n";
+  script += "wait 1\ndump\nshot " + final_screen + "\n";
   const auto run = testing::Run(
       "SDL_AUDIODRIVER=dummy xvfb-run -a -s "
       "'-screen 0 1280x720x24' " +
@@ -88,6 +92,74 @@ TEST(WindowTest, ARoundInTheWindowDrawsWhatTheDumpReports) {
   }
   EXPECT_EQ(green, 1) << "one right answer, in green";
   SDL_FreeSurface(shot);
+  fs::remove_all(dir);
+}
+
+bool Near(const Rgb& seen, int r, int g, int b, int by = 40) {
+  return std::abs(seen.r - r) <= by && std::abs(seen.g - g) <= by && std::abs(seen.b - b) <= by;
+}
+
+// What a player sees, photographed: a right pick and a wrong pick of the reveal, a fan's long
+// question beside its picture, and the leaderboard in both languages. The table is the test's
+// own (answer A is always right) and stands in the data folder as an updated copy.
+TEST(WindowTest, ThePlayersViewsInTheWindow) {
+  const fs::path dir = fs::temp_directory_path() / ("qlx-views-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data" / "Data");
+  std::string long_question;
+  for (int i = 0; i < 40; ++i)
+    long_question += "Hangi müzisyen sahnede şarkı söylerken ";
+  std::string table;
+  for (int i = 0; i < 20; ++i) {
+    table += long_question + "? * " + long_question + "? * Uzun uzun uzun uzun uzun cevap " +
+             std::to_string(i) + " * İki * Üç * Dört * A PICTURE 3\n";
+  }
+  std::ofstream(dir / "data" / "Data" / "qlxdata.txt") << table;
+  std::ofstream(dir / "data" / "prefs.json") << "{\"TableState\": \"Updated\"}";
+  const fs::path shots = QLX_TEST_SHOTS;
+  fs::create_directories(shots);
+  const auto shot = [&](const char* name) { return (shots / name).string(); };
+  const std::string script =
+      "wait 0.3\nshot " + shot("menu_focus.png") + "\npress MainButton\nwait 0.3\nshot " +
+      shot("long_question.png") + "\npress AButton\nwait 0.3\nshot " + shot("reveal_right.png") +
+      "\nwait 0.7\npress BButton\nwait 0.3\nshot " + shot("reveal_wrong.png") +
+      "\nwait 0.7\nkey back\nframe\npress PauseReturnMMButton\nwait 0.3\n"
+      "press LeaderboardButton\nwait 0.3\nshot " +
+      shot("leaderboard_en.png") +
+      "\nkey back\nframe\npress TRButton\npress LeaderboardButton\nwait 0.3\nshot " +
+      shot("leaderboard_tr.png") + "\ndump\n";
+  const auto run = testing::Run("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                    std::string(QLX_GAME) + " --seed 5 --network off --data-dir " +
+                                    (dir / "data").string() + " --script -",
+                                script);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["shown"],
+            nlohmann::json::array({"MainMenuScene", "LeaderboardScene"}));
+
+  // The right pick: green A with its outline just outside it. The wrong pick: B outlined, A
+  // still green. The two screens differ where the outline is.
+  SDL_Surface* right = IMG_Load(shot("reveal_right.png").c_str());
+  SDL_Surface* wrong = IMG_Load(shot("reveal_wrong.png").c_str());
+  ASSERT_NE(right, nullptr);
+  ASSERT_NE(wrong, nullptr);
+  // The outline runs 1 to 6 pixels outside the buttons: A's left edge is at x 60, B's at 660.
+  EXPECT_TRUE(Near(PixelAt(right, 57, 470), 255, 255, 255)) << "A outlined when picked";
+  EXPECT_FALSE(Near(PixelAt(right, 657, 470), 255, 255, 255)) << "B not outlined";
+  EXPECT_TRUE(Near(PixelAt(wrong, 657, 470), 255, 255, 255)) << "B outlined when picked";
+  EXPECT_FALSE(Near(PixelAt(wrong, 57, 470), 255, 255, 255)) << "A not outlined";
+  EXPECT_TRUE(Near(PixelAt(right, 70, 425), 0, 255, 0, 2)) << "the spec's green, untouched";
+  EXPECT_TRUE(Near(PixelAt(wrong, 670, 425), 255, 0, 0, 2)) << "the spec's red, untouched";
+  SDL_FreeSurface(right);
+  SDL_FreeSurface(wrong);
+
+  // The long question stays in its box beside the picture: nothing of it above the panel.
+  SDL_Surface* long_shot = IMG_Load(shot("long_question.png").c_str());
+  ASSERT_NE(long_shot, nullptr);
+  for (int x = 500; x < 1000; x += 7) {
+    const Rgb above = PixelAt(long_shot, x, 8);
+    EXPECT_LT(above.r + above.g + above.b, 600) << "text above the panel at x " << x;
+  }
+  SDL_FreeSurface(long_shot);
   fs::remove_all(dir);
 }
 
