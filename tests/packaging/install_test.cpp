@@ -1,5 +1,7 @@
-// The installed game: `cmake --install` of this build tree into a fresh prefix, then the
-// installed programs run as a player or a question writer would, from another folder.
+// The installed game: this build tree installed into a fresh prefix, its programs run there.
+//
+// Each test runs `cmake --install` into a prefix of its own, then starts the installed programs
+// as a player or a question writer would, from a folder that holds nothing of the game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
