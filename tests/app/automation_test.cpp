@@ -89,7 +89,7 @@ TEST_F(AutomationTest, ABadLineIsAnErrorNamingItsLine) {
 TEST_F(AutomationTest, AFailedDumpAndAnEndlessLineAreErrors) {
   // In a subshell, so that its redirection wins over the one Run() adds.
   const auto full =
-      testing::Run("(" + std::string(QLX_GAME) + " --headless --network off --seed 1 --data-dir " +
+      testing::Run(std::string("(") + QLX_GAME + " --headless --network off --seed 1 --data-dir " +
                        data_dir_.string() + " --script - >/dev/full)",
                    "dump\n");
   EXPECT_EQ(full.status, 1) << full.err;

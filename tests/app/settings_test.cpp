@@ -96,7 +96,7 @@ TEST_F(SettingsTest, BadFilesAndValuesAreNamedByFileLineAndKey) {
                 "bad.toml:2: error: table_server.password must be free of control characters"},
            Case{"table_server = \"x\"\n", "bad.toml:1: error: table_server must be a table"},
            // toml++ would overflow the stack on these; they are refused before it sees them.
-           Case{"[" + Dotted(30000) + "]\n",
+           Case{std::string("[") + Dotted(30000) + "]\n",
                 "bad.toml: error: a key or table header has more than 64 parts"},
            Case{Dotted(30000) + " = 1\n",
                 "bad.toml: error: a key or table header has more than 64 parts"},
