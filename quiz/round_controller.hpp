@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ class RoundController : public QuizControllerBase {
     BindRoundButtons();
     self().BuildBank();  // may throw: a malformed shipped table ends the start here
     PressLanguageButton();
+    PrepareNextBackground();  // the first question's
   }
 
   // The step to the next question, or the round's end after the last one.
@@ -271,9 +273,25 @@ class RoundController : public QuizControllerBase {
       show(DBTNTxt, r.DTXT);
     }
     if (Background != nullptr && !BackgroundTextures.empty()) {
-      const int pick = engine().random().Range(0, static_cast<int>(BackgroundTextures.size()));
-      Background->sprite = BackgroundTextures[static_cast<std::size_t>(pick)];
+      Background->sprite = BackgroundTextures[static_cast<std::size_t>(TakeNextBackground())];
     }
+  }
+
+  // The background of the next question, drawn ahead from the shared random source so that the
+  // back end can decode it while the player reads (the reveal's second is idle time).
+  void PrepareNextBackground() {
+    if (BackgroundTextures.empty()) return;
+    if (!next_background_) {
+      next_background_ = engine().random().Range(0, static_cast<int>(BackgroundTextures.size()));
+    }
+    engine().backend().PreparePicture(
+        *BackgroundTextures[static_cast<std::size_t>(*next_background_)]);
+  }
+  int TakeNextBackground() {
+    if (!next_background_) PrepareNextBackground();
+    const int pick = *next_background_;
+    next_background_.reset();
+    return pick;
   }
 
   void SetTextLayout(engine::Vec3 position, engine::Vec2 size) {
@@ -305,6 +323,7 @@ class RoundController : public QuizControllerBase {
   }
 
   engine::Routine Reveal() {
+    PrepareNextBackground();
     const SoruStruct& r = SoruVerileri[static_cast<std::size_t>(SoruIndex)];
     const bool right[] = {r.ACorrect, r.BCorrect, r.CCorrect, r.DCorrect};
     engine::Image* images[] = {ABTNImg, BBTNImg, CBTNImg, DBTNImg};
@@ -332,6 +351,9 @@ class RoundController : public QuizControllerBase {
     if (FinalBGIMG != nullptr && Background != nullptr)
       FinalBGIMG->sprite = Background->sprite.get();
   }
+
+  // The next question's background, once drawn ahead.
+  std::optional<int> next_background_;
 };
 
 }  // namespace qlx

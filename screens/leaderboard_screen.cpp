@@ -31,7 +31,9 @@ void LeaderboardScreen::Show(const games::LeaderboardPage& page) {
     if (filled) {
       const games::ScoreEntry& entry = page.entries[i];
       const std::string name = i < page.names.size() ? page.names[i] : entry.playerId;
-      write(row.rank, "#" + std::to_string(entry.rank));
+      std::string rank = "#";  // appended, not "#" + …: GCC 12 -O3 warns wrongly about the latter
+      rank += std::to_string(entry.rank);
+      write(row.rank, rank);
       // The player's row says so in words too, not by its colour alone.
       write(row.name, mine ? name + texts.leaderboardYou : name);
       write(row.points, std::to_string(entry.value));
