@@ -3,17 +3,16 @@
 #include "app/program.hpp"
 
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <memory>
 
 #include "app/automation.hpp"
 #include "app/game.hpp"
+#include "app/modules.hpp"
 #include "app/options.hpp"
 #include "platform/desktop/desktop_services.hpp"
 #include "platform/engine/scripted_backend.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/sdl/sdl_backend.hpp"
 
 namespace qlx::app {
 
@@ -47,18 +46,16 @@ int RunScriptFile(const std::string& script, engine::ScriptedBackend& backend, G
 }
 
 // The game on a back end: scripted (its time and input from the script), or played.
-// `attach_log` hands the game's log to the back end once there is one.
-int Run(engine::Backend& backend, const Options& options, const CodeVersion& codeVersion,
-        const std::function<void(engine::Log&)>& attach_log) {
+int Run(engine::Backend& backend, const Options& options, const CodeVersion& codeVersion) {
   if (options.script) {
     engine::ScriptedBackend scripted(backend);
     Game game(scripted, options, codeVersion);
-    attach_log(game.engine().log());
+    scripted.AttachLog(game.engine().log());
     game.Start();
     return RunScriptFile(*options.script, scripted, game);
   }
   Game game(backend, options, codeVersion);
-  attach_log(game.engine().log());
+  backend.AttachLog(game.engine().log());
   game.Start();
   RunPlayerLoop(backend, game.engine());
   return 0;
@@ -80,7 +77,7 @@ std::unique_ptr<engine::Backend> MakeBackend(const Options& options) {
   // asks for the GPU.
   const char* renderer = std::getenv("QLX_RENDERER");
   window.softwareRenderer = renderer == nullptr || std::string(renderer) != "accelerated";
-  return std::make_unique<sdl::SdlBackend>(window);
+  return OpenWindow(window);
 }
 
 }  // namespace
@@ -108,10 +105,7 @@ int RunProgram(const std::vector<std::string>& args, const CodeVersion& codeVers
     std::cerr << "qlx-quiz: " << e.what() << (options.headless ? "" : " (try --headless)") << "\n";
     return 1;
   }
-  auto* window = dynamic_cast<sdl::SdlBackend*>(backend.get());
-  return Run(*backend, options, codeVersion, [window](engine::Log& log) {
-    if (window != nullptr) window->AttachLog(log);
-  });
+  return Run(*backend, options, codeVersion);
 }
 
 }  // namespace qlx::app

@@ -12,6 +12,7 @@
 namespace qlx::engine {
 
 class AudioSource;
+class Log;
 struct Picture;
 class Input;
 class SceneObject;
@@ -25,6 +26,10 @@ enum class SystemLanguage { English, Turkish, Other };
 class Backend {
  public:
   virtual ~Backend() = default;
+
+  // Hands the back end the game's log for its own messages (those it had before are passed
+  // on).
+  virtual void AttachLog(Log& log) = 0;
 
   // --- Time and the frame
 

@@ -31,6 +31,7 @@ class ScriptedBackend final : public Backend {
   // A pointer event of the next frame (a drag: down here, up there).
   void QueuePointer(PointerEvent event) { pointer_.push_back(event); }
 
+  void AttachLog(Log& log) override { inner_.AttachLog(log); }
   Micros Now() override { return now_; }
   void WaitForInput(std::optional<Micros>) override {}  // scripted time never sleeps
   bool QuitRequested() const override { return inner_.QuitRequested(); }

@@ -18,6 +18,7 @@ class HeadlessBackend final : public engine::Backend {
  public:
   explicit HeadlessBackend(std::filesystem::path assetRoot);
 
+  void AttachLog(engine::Log&) override {}  // it has nothing of its own to say
   engine::Micros Now() override;
   void WaitForInput(std::optional<engine::Micros> deadline) override;
   bool QuitRequested() const override { return false; }  // nobody can close it

@@ -18,6 +18,7 @@
 
 #include "platform/engine/backend.hpp"
 #include "platform/engine/input.hpp"
+#include "platform/sdl/window_options.hpp"
 
 // Forward declarations keep SDL out of every file that includes this one.
 struct SDL_Window;
@@ -36,19 +37,6 @@ struct Color;
 }  // namespace qlx::engine
 
 namespace qlx::sdl {
-
-struct WindowOptions {
-  int width = 1280;
-  int height = 720;
-  // The canvas the scene is laid out on; the window shows it whole, with bars where the
-  // window's shape differs.
-  int canvasWidth = 1280;
-  int canvasHeight = 720;
-  // The shipped data (fonts, pictures, sounds) as files.
-  std::filesystem::path assetRoot;
-  // The software renderer: the same pixels on every machine.
-  bool softwareRenderer = false;
-};
 
 // How a label's text is set in its rectangle: the size it got, its lines, and whether the
 // last line had to end in an ellipsis.
@@ -97,8 +85,7 @@ class SdlBackend final : public engine::Backend {
   // Pictures decoded and held now (drawn or prepared), for tests and benchmarks.
   std::size_t picturesHeld() const { return pictures_.size(); }
   bool audioOpen() const { return audio_; }
-  // Where the back end's messages go from now on (those written before are passed on).
-  void AttachLog(engine::Log& log);
+  void AttachLog(engine::Log& log) override;
 
  private:
   struct TextKey {

@@ -1,0 +1,42 @@
+// dlopen of the program's modules.
+#include "app/modules.hpp"
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+#include <system_error>
+
+namespace qlx::app {
+
+std::filesystem::path ModuleFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "lib/qlx-quiz";
+  return program.parent_path().parent_path() / "lib" / "qlx-quiz";
+}
+
+void* ModuleEntry(const std::string& file, const char* symbol, std::string& error) {
+  const std::filesystem::path path = ModuleFolder() / file;
+  // Never closed: a module's threads and its libraries' may outlive any point we could pick.
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* why = ::dlerror();
+    error = "cannot load " + path.string() + ": " + (why != nullptr ? why : "unknown error");
+    return nullptr;
+  }
+  void* entry = ::dlsym(module, symbol);
+  if (entry == nullptr) error = path.string() + " has no " + symbol;
+  return entry;
+}
+
+std::unique_ptr<engine::Backend> OpenWindow(const sdl::WindowOptions& options) {
+  std::string error;
+  auto* open = reinterpret_cast<sdl::OpenWindowFunction>(
+      ModuleEntry(sdl::kWindowModule, sdl::kOpenWindowSymbol, error));
+  if (open == nullptr) throw std::runtime_error(error);
+  engine::Backend* window = open(options, error);
+  if (window == nullptr) throw std::runtime_error(error);
+  return std::unique_ptr<engine::Backend>(window);
+}
+
+}  // namespace qlx::app

@@ -1,0 +1,23 @@
+// Loading the program's own modules (the window; the FTP client) when a run first needs them.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/backend.hpp"
+#include "platform/sdl/window_options.hpp"
+
+namespace qlx::app {
+
+// Where the modules are: <program folder>/../lib/qlx-quiz, in a build tree as once installed.
+std::filesystem::path ModuleFolder();
+
+// The module's entry point `symbol`, from the module `file` in the module folder; nothing, with
+// `error` saying why, when it cannot be loaded. A loaded module stays loaded until the end.
+void* ModuleEntry(const std::string& file, const char* symbol, std::string& error);
+
+// A window back end from the window module; throws std::runtime_error when it cannot open.
+std::unique_ptr<engine::Backend> OpenWindow(const sdl::WindowOptions& options);
+
+}  // namespace qlx::app
