@@ -278,6 +278,13 @@ void TableError::Locate(std::string_view original) {
       std::runtime_error(Describe(token_, line_, column_, problem_, expected_));
 }
 
+TableError TableTooLarge(std::size_t bytes, std::size_t maxBytes) {
+  return TableError(TableError::kWholeTable,
+                    "the table is " + std::to_string(bytes) + " bytes, more than the limit of " +
+                        std::to_string(maxBytes) + " bytes",
+                    "a table of at most " + std::to_string(maxBytes) + " bytes");
+}
+
 bool IsUnicodeWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -285,13 +292,8 @@ bool IsUnicodeWhiteSpace(char32_t c) {
 }
 
 std::string CleanTableText(std::string_view text, std::size_t maxBytes) {
-  if (text.size() > maxBytes) {
-    // Refused before it is copied or split: a huge text would cost many times its size.
-    throw TableError(TableError::kWholeTable,
-                     "the table is " + std::to_string(text.size()) +
-                         " bytes, more than the limit of " + std::to_string(maxBytes) + " bytes",
-                     "a table of at most " + std::to_string(maxBytes) + " bytes");
-  }
+  // Refused before it is copied or split: a huge text would cost many times its size.
+  if (text.size() > maxBytes) throw TableTooLarge(text.size(), maxBytes);
   const auto [begin, end] = TrimmedRange(text);
   std::string cleaned;
   cleaned.reserve(end - begin);

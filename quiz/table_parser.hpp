@@ -54,6 +54,9 @@ class TableError : public std::runtime_error {
   std::string found_;
 };
 
+// The error of a table text of `bytes` bytes, over the limit of `maxBytes`.
+TableError TableTooLarge(std::size_t bytes, std::size_t maxBytes);
+
 // Whether the code point is Unicode white space.
 bool IsUnicodeWhiteSpace(char32_t c);
 
