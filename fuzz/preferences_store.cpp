@@ -1,5 +1,6 @@
-// Fuzz target: the preference store loading whatever prefs.json holds. It never stops the game,
-// and what it kept reads back the same once saved.
+// Fuzz target: the preference store loading whatever prefs.json holds.
+
+// It never stops the game, and what it kept reads back the same once saved.
 #include <unistd.h>
 
 #include <cstddef>

@@ -1,5 +1,7 @@
-// Fuzz target: a settings file read by qlx-table publish's own reader, and, within the bounds that
-// reader keeps (toml++ overflows the stack on keys of thousands of parts), by the game's.
+// Fuzz target: a settings file read by qlx-table publish's reader and by the game's.
+
+// The game's reader sees only what stays within the bounds publish's reader keeps: toml++
+// overflows the stack on keys of thousands of parts.
 #include <cstddef>
 #include <cstdint>
 #include <string>

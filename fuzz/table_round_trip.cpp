@@ -1,6 +1,7 @@
-// Fuzz target: the question table read as qlx-table fmt reads it and as check (and the game)
-// reads it. Whatever fmt accepts and writes, check accepts with the same records, and fmt writes
-// it again unchanged; whatever check accepts, fmt reads to the same records.
+// Fuzz target: a question table read as qlx-table fmt reads it and as check (and the game) does.
+
+// Whatever fmt accepts and writes, check accepts with the same records, and fmt writes it again
+// unchanged; whatever check accepts, fmt reads to the same records.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

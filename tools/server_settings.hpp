@@ -1,5 +1,4 @@
-// The table server's settings as qlx-table publish reads them: the [table_server] keys of the
-// game's settings files (host, user, password and the time limits), read with toml++.
+// The table server's settings as qlx-table publish reads them from the game's settings files.
 #pragma once
 
 #include <cstddef>

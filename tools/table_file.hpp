@@ -1,5 +1,4 @@
-// The files and streams of qlx-table: reading a table file, replacing it in place, and standard
-// output, each failure named truthfully ("FILE: error: is a directory").
+// qlx-table's files and streams: a table file read, replaced in place, and standard output.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
-// One FTP download or upload on libcurl, with the limits, the length check and the failure text
-// the game needs.
+// One FTP download or upload on libcurl, with its limits, length check and failure text.
 #include "platform/ftp/curl_ftp_client.hpp"
 
 #include <curl/curl.h>

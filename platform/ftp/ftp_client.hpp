@@ -1,5 +1,4 @@
-// The FTP client as the game and its tools use it: one file down or up, passive, binary, with
-// time and size limits.
+// The FTP client as the game and its tools use it: one file down or up, with limits.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The FTP client on libcurl against real servers: what it asks, the lengths it accepts, its size
-// limit, its uploads, and the user names and passwords it refuses to send.
+// The FTP client on libcurl against real servers: sizes, limits, uploads, refused logins.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

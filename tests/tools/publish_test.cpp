@@ -1,5 +1,4 @@
-// qlx-table publish against real FTP servers: what arrives, what is refused before anything is
-// sent, and what is never printed.
+// qlx-table publish against real FTP servers: what arrives, and what is refused before it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,5 +1,4 @@
-// qlx-table's reader of the table server's settings: the bounds measured before toml++ parses,
-// and the values it takes.
+// qlx-table's reader of the table server's settings: its bounds and the values it takes.
 #include <gtest/gtest.h>
 
 #include <string>
