@@ -15,10 +15,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The fuzzer's own folder, gone when the run ends. In memory when the system has a folder there:
+// the store flushes every save to the disk.
+struct Scratch {
+  fs::path folder =
+      (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+      ("qlx-fuzz-preferences-" + std::to_string(::getpid()));
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using qlx::fuzz::Require;
-  static const fs::path folder =
-      fs::temp_directory_path() / ("qlx-fuzz-preferences-" + std::to_string(::getpid()));
+  static const Scratch scratch;
+  const fs::path& folder = scratch.folder;
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path file = folder / "prefs.json";

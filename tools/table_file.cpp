@@ -82,7 +82,7 @@ std::string ReplaceTableFile(const std::string& file, std::string_view content) 
   std::error_code ec;
   // A link's target is the table: replacing the link would leave the target as it was.
   const fs::path target = fs::canonical(file, ec);
-  if (ec) return file + ": error: cannot find " + file + ": " + ec.message();
+  if (ec) return file + ": error: cannot find " + file + ": " + Reason(ec.value());
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
     return file + ": error: cannot read " + file + ": " + Reason(errno);
