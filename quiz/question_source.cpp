@@ -147,12 +147,18 @@ void NewGecisScript::downloadAndSave(const ftp::Request& request,
   engine::AtomicFileWriter file(savePath);
   if (!file.ok()) throw std::runtime_error(file.error());
   std::string complete;
-  ftpClient->Send(request, [&](std::string_view piece) {
+  const ftp::TransferResult result = ftpClient->Send(request, [&](std::string_view piece) {
     complete.append(piece);
     for (std::size_t at = 0; at < piece.size(); at += kSaveChunk) {
       if (!file.Append(piece.substr(at, kSaveChunk))) throw std::runtime_error(file.error());
     }
   });
+  if (!result.statedBytes) {
+    // A server that states no size cannot show a transfer cut short: only the parse below can.
+    engine().log().Info("the length of the question table downloaded from " + request.url +
+                        " could not be checked: the server stated no size (" +
+                        std::to_string(result.bytes) + " bytes came)");
+  }
   engine::TextError not_text;
   const std::optional<std::string> text = engine::DecodeText(complete, not_text);
   if (!text) {
@@ -161,7 +167,7 @@ void NewGecisScript::downloadAndSave(const ftp::Request& request,
   }
   std::vector<SoruStruct> scratch(static_cast<std::size_t>(kBankSize));
   try {
-    ParseTableText(*text, scratch);
+    ParseTableText(*text, scratch, request.limits.maxFileBytes);
   } catch (const TableError& error) {
     throw std::runtime_error("the downloaded question table from " + request.url +
                              " is not valid, the saved copy is kept: " + error.what());

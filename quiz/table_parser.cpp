@@ -51,13 +51,74 @@ std::pair<std::size_t, std::size_t> TrimmedRange(std::string_view text) {
 const char* kEmptyToken =
     "empty token (a double blank, a blank at the end of a line, or an empty line)";
 
+// The tokens of a list that is already split (the game keeps its tokens).
+class ListSource final : public TokenSource {
+ public:
+  explicit ListSource(std::span<const std::string> words) : words_(words) {}
+  std::optional<std::string_view> Next() override {
+    if (at_ == words_.size()) return std::nullopt;
+    return words_[at_++];
+  }
+
+ private:
+  std::span<const std::string> words_;
+  std::size_t at_ = 0;
+};
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\n';
+}
+
+// The cleaned text cut at every blank and line feed, as SplitTableTokens cuts it.
+class StrictSource final : public TokenSource {
+ public:
+  explicit StrictSource(std::string_view cleaned) : text_(cleaned), done_(cleaned.empty()) {}
+  std::optional<std::string_view> Next() override {
+    if (done_) return std::nullopt;
+    std::size_t stop = at_;
+    while (stop < text_.size() && !IsSeparator(text_[stop]))
+      ++stop;
+    const std::string_view token = text_.substr(at_, stop - at_);
+    done_ = stop == text_.size();
+    at_ = stop + 1;
+    return token;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  bool done_;
+};
+
+// The cleaned text cut at every run of blanks and line feeds: no token is empty.
+class LenientSource final : public TokenSource {
+ public:
+  explicit LenientSource(std::string_view cleaned) : text_(cleaned) {}
+  std::optional<std::string_view> Next() override {
+    while (at_ < text_.size() && IsSeparator(text_[at_]))
+      ++at_;
+    if (at_ == text_.size()) return std::nullopt;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && !IsSeparator(text_[at_]))
+      ++at_;
+    return text_.substr(start, at_ - start);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 class Parser {
  public:
-  Parser(std::span<const std::string> words, std::span<SoruStruct> bank)
-      : words_(words), bank_(bank) {}
+  Parser(TokenSource& tokens, std::span<SoruStruct> bank)
+      : tokens_(tokens), bank_(bank), current_(tokens.Next()) {}
 
   int Run() {
-    while (i_ != words_.size()) {
+    if (!current_) {
+      throw TableError(TableError::kWholeTable, "the table is empty", "at least one record");
+    }
+    while (current_) {
       Gather(&SoruStruct::SoruTXT, "the English question");
       Gather(&SoruStruct::SoruTRTXT, "the Turkish question");
       Gather(&SoruStruct::ATXT, "answer A");
@@ -65,27 +126,27 @@ class Parser {
       Gather(&SoruStruct::CTXT, "answer C");
       Gather(&SoruStruct::DTXT, "answer D");
       if (Token("the right answer's letter or TR") == "TR") {
-        ++i_;
+        Advance();
         Gather(&SoruStruct::ATRTXT, "Turkish answer A");
         Gather(&SoruStruct::BTRTXT, "Turkish answer B");
         Gather(&SoruStruct::CTRTXT, "Turkish answer C");
         Gather(&SoruStruct::DTRTXT, "Turkish answer D");
       }
-      const std::string& letter = Token("the right answer's letter (A, B, C or D)");
+      const std::string_view letter = Token("the right answer's letter (A, B, C or D)");
       if (letter.empty()) Fail(kEmptyToken, "the right answer's letter (A, B, C or D)");
       Record();  // the first write to a record beyond the bank is the error
       DogruCevapYaz(bank_, r_, letter.front());
-      ++i_;
-      if (i_ != words_.size() && words_[i_] == "AUTHOR") {
-        ++i_;
+      Advance();
+      if (current_ && *current_ == "AUTHOR") {
+        Advance();
         Gather(&SoruStruct::Author, "the credit");
       }
-      if (i_ != words_.size() && words_[i_] == "PICTURE") {
-        ++i_;
+      if (current_ && *current_ == "PICTURE") {
+        Advance();
         const int picture = Number();
         Record();
         SoruyaResimEkle(bank_, r_, picture);
-        ++i_;
+        Advance();
       }
       ++r_;
     }
@@ -94,12 +155,17 @@ class Parser {
 
  private:
   [[noreturn]] void Fail(const std::string& problem, const std::string& expected) const {
-    throw TableError(i_, problem, expected);
+    throw TableError(i_, problem, expected, current_ ? std::string(*current_) : std::string());
   }
 
-  const std::string& Token(const char* expected) const {
-    if (i_ >= words_.size()) Fail("the table ends too early", expected);
-    return words_[i_];
+  void Advance() {
+    ++i_;
+    current_ = tokens_.Next();
+  }
+
+  std::string_view Token(const char* expected) const {
+    if (!current_) Fail("the table ends too early", expected);
+    return *current_;
   }
 
   SoruStruct& Record() const {
@@ -115,16 +181,16 @@ class Parser {
   void Gather(std::optional<std::string> SoruStruct::*field, const char* section) {
     const std::string expected = std::string("a word of ") + section + " or the star ending it";
     for (;;) {
-      const std::string& token = Token(expected.c_str());
+      const std::string_view token = Token(expected.c_str());
       if (token.empty()) Fail(kEmptyToken, expected);
       if (token.front() == '*') break;
       std::optional<std::string>& text = Record().*field;
       if (!text) text.emplace();
       text->append(token);
       text->push_back(' ');
-      ++i_;
+      Advance();
     }
-    ++i_;
+    Advance();
   }
 
   int Number() const {
@@ -144,27 +210,31 @@ class Parser {
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (error != std::errc() || end != token.data() + token.size() || token.empty()) {
-      Fail("\"" + words_[i_] + "\" is not a picture number", expected);
+      Fail("\"" + std::string(*current_) + "\" is not a picture number", expected);
     }
     return value;
   }
 
-  std::span<const std::string> words_;
+  TokenSource& tokens_;
   std::span<SoruStruct> bank_;
+  std::optional<std::string_view> current_;  // the token at i_; nothing at the end
   std::size_t i_ = 0;
   int r_ = 0;
 };
 
 }  // namespace
 
-TableError::TableError(std::size_t token, std::string problem, std::string expected)
+TableError::TableError(std::size_t token, std::string problem, std::string expected,
+                       std::string found)
     : std::runtime_error(Describe(token, 0, 0, problem, expected)),
       token_(token),
       problem_(std::move(problem)),
-      expected_(std::move(expected)) {}
+      expected_(std::move(expected)),
+      found_(std::move(found)) {}
 
 std::string TableError::Describe(std::size_t token, int line, int column,
                                  const std::string& problem, const std::string& expected) {
+  if (token == kWholeTable) return "question table: " + problem + "; expected " + expected;
   std::string where = "token " + std::to_string(token);
   if (line > 0)
     where += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
@@ -172,26 +242,29 @@ std::string TableError::Describe(std::size_t token, int line, int column,
 }
 
 void TableError::Locate(std::string_view original) {
+  if (token_ == kWholeTable) return;
   const auto [begin, end] = TrimmedRange(original);
   int line = 1;
   int column = 1;
   std::size_t at = 0;
-  // Leading white space is trimmed away, but it still moves the position in the file.
+  // Moves the position past `c` (already read, `at` is just after it) and says whether it
+  // separates tokens. A line break is LF, CR LF or a lone CR, as CleanTableText reads them.
   const auto step = [&](char32_t c) {
-    if (c == '\n') {
+    const bool lone_cr = c == '\r' && (at == original.size() || original[at] != '\n');
+    if (c == '\n' || lone_cr) {
       ++line;
       column = 1;
-    } else if (c != '\r') {
-      ++column;
+      return true;
     }
+    if (c != '\r') ++column;
+    return c == ' ';
   };
+  // Leading white space is trimmed away, but it still moves the position in the file.
   while (at < begin)
     step(NextCodePoint(original, at));
   std::size_t token = 0;
   while (token < token_ && at < end) {
-    const char32_t c = NextCodePoint(original, at);
-    step(c);
-    if (c == ' ' || c == '\n') ++token;
+    if (step(NextCodePoint(original, at))) ++token;
   }
   // A blank at the end of a line leaves an empty token just before the line break: point at the
   // blank, which is what the writer has to delete.
@@ -205,47 +278,67 @@ void TableError::Locate(std::string_view original) {
       std::runtime_error(Describe(token_, line_, column_, problem_, expected_));
 }
 
+TableError TableTooLarge(std::size_t bytes, std::size_t maxBytes) {
+  return TableError(TableError::kWholeTable,
+                    "the table is " + std::to_string(bytes) + " bytes, more than the limit of " +
+                        std::to_string(maxBytes) + " bytes",
+                    "a table of at most " + std::to_string(maxBytes) + " bytes");
+}
+
 bool IsUnicodeWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
 }
 
-std::string CleanTableText(std::string_view text) {
+std::string CleanTableText(std::string_view text, std::size_t maxBytes) {
+  // Refused before it is copied or split: a huge text would cost many times its size.
+  if (text.size() > maxBytes) throw TableTooLarge(text.size(), maxBytes);
   const auto [begin, end] = TrimmedRange(text);
   std::string cleaned;
   cleaned.reserve(end - begin);
   for (std::size_t at = begin; at < end; ++at) {
-    if (text[at] != '\r') cleaned.push_back(text[at]);
+    if (text[at] != '\r') {
+      cleaned.push_back(text[at]);
+    } else if (at + 1 == end || text[at + 1] != '\n') {
+      cleaned.push_back('\n');  // a lone CR ends its line; the CR of CR LF goes
+    }
   }
   return cleaned;
 }
 
 std::vector<std::string> SplitTableTokens(std::string_view cleaned) {
   std::vector<std::string> tokens;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < cleaned.size(); ++at) {
-    if (cleaned[at] == ' ' || cleaned[at] == '\n') {
-      tokens.emplace_back(cleaned.substr(start, at - start));
-      start = at + 1;
-    }
-  }
-  tokens.emplace_back(cleaned.substr(start));
+  StrictSource source(cleaned);
+  while (const std::optional<std::string_view> token = source.Next())
+    tokens.emplace_back(*token);
   return tokens;
 }
 
-int ParseTableTokens(std::span<const std::string> words, std::span<SoruStruct> bank) {
-  return Parser(words, bank).Run();
+int ParseTokens(TokenSource& tokens, std::span<SoruStruct> bank) {
+  return Parser(tokens, bank).Run();
 }
 
-int ParseTableText(std::string_view text, std::span<SoruStruct> bank) {
-  const std::vector<std::string> words = SplitTableTokens(CleanTableText(text));
+int ParseTableTokens(std::span<const std::string> words, std::span<SoruStruct> bank) {
+  ListSource source(words);
+  return ParseTokens(source, bank);
+}
+
+int ParseTableText(std::string_view text, std::span<SoruStruct> bank, std::size_t maxBytes) {
+  const std::string cleaned = CleanTableText(text, maxBytes);
+  StrictSource source(cleaned);
   try {
-    return ParseTableTokens(words, bank);
+    return ParseTokens(source, bank);
   } catch (TableError& error) {
     error.Locate(text);
     throw;
   }
+}
+
+int ParseLenientTableText(std::string_view text, std::span<SoruStruct> bank, std::size_t maxBytes) {
+  const std::string cleaned = CleanTableText(text, maxBytes);
+  LenientSource source(cleaned);
+  return ParseTokens(source, bank);
 }
 
 std::string FormatRecord(const SoruStruct& record) {
@@ -279,6 +372,15 @@ std::string FormatRecord(const SoruStruct& record) {
   }
   if (record.HasImage) line += " PICTURE " + std::to_string(record.QImageIndex);
   return line;
+}
+
+std::string FormatTable(std::span<const SoruStruct> records) {
+  std::string table;
+  for (const SoruStruct& record : records) {
+    table += FormatRecord(record);
+    table += '\n';
+  }
+  return table;
 }
 
 }  // namespace qlx

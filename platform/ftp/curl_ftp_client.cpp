@@ -1,31 +1,103 @@
-// One FTP download on libcurl, with the time limits and the failure text the game needs.
+// One FTP download or upload on libcurl, with its limits, length check and failure text.
 #include "platform/ftp/curl_ftp_client.hpp"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace qlx::ftp {
 
 namespace {
 
+constexpr const char* kTemporarySuffix = ".tmp";
+
 struct Transfer {
-  const DataSink* sink;
-  std::exception_ptr error;  // thrown by the sink; rethrown once curl has returned
+  const Request* request = nullptr;
+  const DataSink* sink = nullptr;
+  std::uint64_t received = 0;
+  std::size_t sent = 0;
+  std::optional<std::uint64_t> sizeReply;     // "213 N", the answer to SIZE
+  std::optional<std::uint64_t> openingReply;  // "150 … (N bytes)"
+  std::string refusal;                        // why the transfer was stopped here, not by curl
+  std::exception_ptr error;                   // thrown by the sink; rethrown once curl has returned
+
+  std::optional<std::uint64_t> stated() const { return sizeReply ? sizeReply : openingReply; }
 };
+
+std::string Bytes(std::uint64_t n) {
+  return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+// The number of "213 N", or of the "(N bytes)" in a 150 or 125 reply, as curl reads them.
+std::optional<std::uint64_t> SizeInReply(std::string_view line) {
+  std::string_view digits;
+  if (line.starts_with("213 ")) {
+    digits = line.substr(4);
+    digits = digits.substr(0, digits.find_first_not_of("0123456789"));
+  } else if (line.starts_with("150 ") || line.starts_with("125 ")) {
+    const std::size_t bytes = line.rfind(" bytes)");
+    const std::size_t open = line.rfind('(', bytes);
+    if (bytes == std::string_view::npos || open == std::string_view::npos) return std::nullopt;
+    digits = line.substr(open + 1, bytes - open - 1);
+  }
+  if (digits.empty() || digits.size() > 19 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoull(std::string(digits));
+}
+
+// Every reply line of the server comes here.
+size_t Reply(char* data, size_t size, size_t count, void* context) {
+  auto* transfer = static_cast<Transfer*>(context);
+  const std::string_view line(data, size * count);
+  const std::optional<std::uint64_t> stated = SizeInReply(line);
+  if (!stated) return size * count;
+  (line.starts_with("213") ? transfer->sizeReply : transfer->openingReply) = stated;
+  const std::uint64_t limit = transfer->request->limits.maxFileBytes;
+  if (transfer->request->command == "RETR" && *stated > limit) {
+    transfer->refusal =
+        "the file is " + Bytes(*stated) + ", more than the limit of " + Bytes(limit);
+    return 0;  // makes curl stop before the data comes
+  }
+  return size * count;
+}
 
 size_t Receive(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
-  try {
-    (*transfer->sink)(std::string_view(data, size * count));
-  } catch (...) {
-    transfer->error = std::current_exception();
+  const std::size_t n = size * count;
+  transfer->received += n;
+  const std::uint64_t limit = transfer->request->limits.maxFileBytes;
+  if (transfer->received > limit) {
+    transfer->refusal = "the file grew past the limit of " + Bytes(limit);
     return 0;  // makes curl stop with a write error
   }
-  return size * count;
+  if (const auto stated = transfer->stated(); stated && transfer->received > *stated) {
+    transfer->refusal = "the server stated " + Bytes(*stated) + " but sent more";
+    return 0;
+  }
+  try {
+    (*transfer->sink)(std::string_view(data, n));
+  } catch (...) {
+    transfer->error = std::current_exception();
+    return 0;
+  }
+  return n;
+}
+
+size_t Supply(char* buffer, size_t size, size_t count, void* context) {
+  auto* transfer = static_cast<Transfer*>(context);
+  const std::string& content = transfer->request->content;
+  const std::size_t n = std::min(size * count, content.size() - transfer->sent);
+  std::memcpy(buffer, content.data() + transfer->sent, n);
+  transfer->sent += n;
+  return n;
 }
 
 void GlobalInit() {
@@ -33,17 +105,72 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
+// The file's name in its folder, as the server sees it: the URL's last path segment, decoded.
+std::string FileName(const std::string& url, const std::string& what) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+  char* path = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(parsed.get(), CURLUPART_PATH, &path, CURLU_URLDECODE) != CURLUE_OK) {
+    throw TransferError(what + " failed: " + url + " is not an FTP address");
+  }
+  std::string name(path);
+  curl_free(path);
+  name = name.substr(name.rfind('/') + 1);
+  // The name goes into commands of our own (SIZE, RNFR, RNTO): a line break would add another.
+  if (name.empty() || HasControlCharacter(name)) {
+    throw TransferError(what + " failed: " + url +
+                        " names no file, or one with a control character");
+  }
+  return name;
+}
+
+using CommandList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
+
+CommandList Commands(const std::vector<std::string>& commands) {
+  curl_slist* list = nullptr;
+  for (const std::string& command : commands) {
+    curl_slist* longer = curl_slist_append(list, command.c_str());
+    if (longer == nullptr) {
+      curl_slist_free_all(list);
+      throw TransferError("FTP: out of memory for a command list");
+    }
+    list = longer;
+  }
+  return CommandList(list, curl_slist_free_all);
+}
+
 }  // namespace
 
-void CurlClient::Send(const Request& request, const DataSink& sink) {
+TransferResult CurlClient::Send(const Request& request, const DataSink& sink) {
+  const bool upload = request.command == "STOR";
+  if (!upload && request.command != "RETR") {
+    throw TransferError("FTP: only RETR and STOR are supported, not " + request.command);
+  }
+  const std::string what =
+      std::string(upload ? "FTP upload to " : "FTP download of ") + request.url;
+  // curl hands both to the server as they are: CR or LF in them would send commands of their own.
+  if (HasControlCharacter(request.userName) || HasControlCharacter(request.password)) {
+    throw TransferError(what + " failed: the user name or the password holds a control character");
+  }
+  const std::string name = FileName(request.url, what);
   GlobalInit();
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) throw TransferError("FTP: cannot start a transfer (curl_easy_init failed)");
   CURL* h = curl.get();
   char detail[CURL_ERROR_SIZE] = {};
-  Transfer transfer{&sink, nullptr};
+  Transfer transfer;
+  transfer.request = &request;
+  transfer.sink = &sink;
 
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  const std::string url = upload ? request.url + kTemporarySuffix : request.url;
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");  // an address can never switch protocol
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -60,30 +187,76 @@ void CurlClient::Send(const Request& request, const DataSink& sink) {
     curl_easy_setopt(h, CURLOPT_USERNAME, request.userName.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
   }
-  if (request.command != "RETR") {
-    throw TransferError("FTP: only RETR is supported, not " + request.command);
-  }
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.limits.connectTimeout);
   curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, request.limits.stallTimeout);
   // Less than one byte a second over the stall time is a stalled transfer.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.limits.stallTimeout);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, request.limits.totalTimeout);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Receive);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Reply);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+
+  // A "*" before a command lets the transfer go on when the server refuses it.
+  CommandList before(nullptr, curl_slist_free_all);
+  CommandList after(nullptr, curl_slist_free_all);
+  if (upload) {
+    // Once the whole file is there, it takes the real name in one step; its size then says
+    // whether the server holds all of it.
+    after = Commands({"RNFR " + name + kTemporarySuffix, "RNTO " + name, "*SIZE " + name});
+    curl_easy_setopt(h, CURLOPT_POSTQUOTE, after.get());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.content.size()));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &Supply);
+    curl_easy_setopt(h, CURLOPT_READDATA, &transfer);
+  } else {
+    // curl 7.88 asks SIZE itself before RETR in binary mode, but then reads no further than the
+    // size it was told, so a longer file would be cut without a word. Instead it is told to
+    // ignore sizes, and the size is asked and compared here: against the SIZE reply, or the
+    // "(N bytes)" of the 150 reply. A text transfer changes line ends, so no size fits it.
+    curl_easy_setopt(h, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    if (request.binary) {
+      before = Commands({"*SIZE " + name});
+      curl_easy_setopt(h, CURLOPT_PREQUOTE, before.get());
+    }
+    // curl 7.88 applies it only to a size it learnt itself (none here); later versions also stop
+    // a transfer that grows past it. The count in Receive holds on every version.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(request.limits.maxFileBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Receive);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  }
 
   const CURLcode code = curl_easy_perform(h);
   if (transfer.error) std::rethrow_exception(transfer.error);
+  if (!transfer.refusal.empty()) throw TransferError(what + " failed: " + transfer.refusal);
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    throw TransferError(what + " failed: the file is larger than the limit of " +
+                        Bytes(request.limits.maxFileBytes));
+  }
+  TransferResult result;
+  result.bytes = upload ? transfer.sent : transfer.received;
+  if (upload || request.binary)
+    result.statedBytes = upload ? transfer.sizeReply : transfer.stated();
+  // A length that differs from the stated one is said first, whatever else went wrong: a server
+  // that drops the data connection early may leave curl waiting for its last reply.
+  std::string lengths;
+  if (result.statedBytes && *result.statedBytes != result.bytes) {
+    lengths = upload ? "the server holds " + Bytes(*result.statedBytes) + " of the " +
+                           Bytes(result.bytes) + " sent"
+                     : "the server stated " + Bytes(*result.statedBytes) + " but sent " +
+                           Bytes(result.bytes);
+  }
   if (code != CURLE_OK) {
     long response = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response);
-    std::string message = "FTP download of " + request.url + " failed: curl error " +
-                          std::to_string(static_cast<int>(code)) + " (" + curl_easy_strerror(code) +
-                          ")";
-    if (detail[0] != '\0') message += ": " + std::string(detail);
-    if (response != 0) message += " [last server reply " + std::to_string(response) + "]";
-    throw TransferError(message);
+    std::string reason = "curl error " + std::to_string(static_cast<int>(code)) + " (" +
+                         curl_easy_strerror(code) + ")";
+    if (detail[0] != '\0') reason += ": " + std::string(detail);
+    if (response != 0) reason += " [last server reply " + std::to_string(response) + "]";
+    throw TransferError(what + " failed: " + (lengths.empty() ? reason : lengths + "; " + reason));
   }
+  if (!lengths.empty()) throw TransferError(what + " failed: " + lengths);
+  return result;
 }
 
 }  // namespace qlx::ftp

@@ -8,7 +8,7 @@ namespace qlx::ftp {
 // The FTP client on libcurl.
 class CurlClient final : public Client {
  public:
-  void Send(const Request& request, const DataSink& sink) override;
+  TransferResult Send(const Request& request, const DataSink& sink) override;
 };
 
 }  // namespace qlx::ftp

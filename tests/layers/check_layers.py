@@ -14,12 +14,13 @@ import sys
 SOURCE_FOLDERS = ["app", "platform", "quiz", "scene", "screens", "services", "state", "tools"]
 GAME_FOLDERS = ["quiz", "state", "screens", "services", "scene", "app", "tools"]
 
-# A system header, and the one folder that may include it.
+# A system header, and the folders that may include it: the game's settings and qlx-table's
+# reader of the same settings for toml++, one folder for each of the others.
 SYSTEM_LIBRARIES = [
-    (re.compile(r"^curl/"), "platform/ftp/", "curl"),
-    (re.compile(r"^sqlite3(ext)?\.h$"), "platform/games/", "sqlite"),
-    (re.compile(r"^SDL[^/]*\.h$|^SDL2/"), "platform/sdl/", "SDL"),
-    (re.compile(r"^toml\+\+/"), "app/", "toml++"),
+    (re.compile(r"^curl/"), ("platform/ftp/",), "curl"),
+    (re.compile(r"^sqlite3(ext)?\.h$"), ("platform/games/",), "sqlite"),
+    (re.compile(r"^SDL[^/]*\.h$|^SDL2/"), ("platform/sdl/",), "SDL"),
+    (re.compile(r"^toml\+\+/"), ("app/", "tools/"), "toml++"),
 ]
 
 # What the game components may see of the platform: the engine and the services' interfaces.
@@ -51,7 +52,7 @@ def judge(where, kind, header):
     if kind == "<":
         for pattern, allowed, name in SYSTEM_LIBRARIES:
             if pattern.search(header) and not where.startswith(allowed):
-                yield f"only {allowed} may include {name}"
+                yield f"only {' and '.join(allowed)} may include {name}"
         return
     top = header.split("/")[0]
     if where.startswith("platform/"):

@@ -15,6 +15,7 @@
 #include "state/language_state.hpp"
 #include "tests/support/ftp_server.hpp"
 #include "tests/support/headless_scene.hpp"
+#include "tests/support/vsftpd.hpp"
 
 namespace qlx {
 namespace {
@@ -94,11 +95,12 @@ class QuestionSourceTest : public ::testing::Test {
     scene::SceneOptions options;
     options.ftpClient = &client_;
     options.tableServer.host = host;
-    options.tableServer.user = kUser;
+    options.tableServer.user = user_;
     options.tableServer.password = password;
     options.tableServer.limits.stallTimeout = 2;
     options.tableServer.limits.connectTimeout = 2;
     options.tableServer.limits.totalTimeout = 10;
+    options.tableServer.limits.maxFileBytes = maxFileBytes_;
     scene::BuildScene(started.scene->engine, options);
     auto& root = started.scene->engine.root();
     started.controller = root.Find("GameManager")->GetComponent<NewGecisScript>();
@@ -118,6 +120,8 @@ class QuestionSourceTest : public ::testing::Test {
 
   fs::path base_;
   bool network_ = false;  // the device's network, as the game asks for it
+  std::string user_ = kUser;
+  std::uint64_t maxFileBytes_ = ftp::TransferLimits{}.maxFileBytes;
   ftp::CurlClient client_;
 };
 
@@ -132,6 +136,7 @@ TEST_F(QuestionSourceTest, FirstStartWithAWorkingServerThenALaterStartWithoutNet
     EXPECT_EQ(FirstQuestion(s), "Served question 0 ? ");
     EXPECT_EQ(engine::ReadFileBytes(savedCopy()), Table("Served", 40));
     EXPECT_FALSE(fs::exists(engine::TemporaryPathFor(savedCopy())));
+    EXPECT_FALSE(s.Logged("could not be checked")) << "the server stated the size";
   }
   Write(served() / "qlxdata.txt", Table("Newer", 7));  // not fetched without a network
   const Started later = Start(false, server.host());
@@ -157,17 +162,29 @@ TEST_F(QuestionSourceTest, FailedDownloadsKeepWhatWasThere) {
     std::string name, mode, password, log_part;
     bool remove_file = false, server_down = false;
     std::string served_table = {};
+    std::uint64_t max_bytes = ftp::TransferLimits{}.maxFileBytes;
   };
+  const std::string whole = std::to_string(Table("Served", 40).size()) + " bytes";
+  const std::string half = std::to_string(Table("Served", 40).size() / 2) + " bytes";
+  const std::string half_lines = std::to_string(Table("Served", 20).size()) + " bytes";
   const std::vector<Case> cases = {
       {"refused login", "normal", "000000", "Login denied"},
       {"missing file", "normal", kPassword, "curl error 78", true},
       {"server not running", "normal", kPassword, "curl error 7 ", false, true},
-      {"transfer broken off", "cut", kPassword, "curl error 18"},
+      {"transfer broken off", "cut", kPassword, "stated " + whole + " but sent " + half},
+      {"cut at a line break, SIZE answered", "halflines", kPassword,
+       "stated " + whole + " but sent " + half_lines},
+      {"cut at a line break, the size in the 150 reply", "nosize,size150,halflines", kPassword,
+       "stated " + whole + " but sent " + half_lines},
       {"short file without size", "short", kPassword, "is not valid"},
       {"stalled transfer", "stall", kPassword, "curl error 28"},
       {"silent server", "silent", kPassword, "curl error 28"},
       {"malformed table", "normal", kPassword, "is not valid", false, false,
        "Broken * S * a * b * c * d *  A\n"},
+      {"over the size limit", "normal", kPassword,
+       "the file is " + whole + ", more than the limit of 1000 bytes", false, false, "", 1000},
+      {"past the size limit, no size stated", "nosize", kPassword,
+       "the file grew past the limit of 1000 bytes", false, false, "", 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +205,7 @@ TEST_F(QuestionSourceTest, FailedDownloadsKeepWhatWasThere) {
         server = std::make_unique<testing::FtpServer>(served(), kUser, kPassword, c.mode);
         host = server->host();
       }
+      maxFileBytes_ = c.max_bytes;
       // A stalled or silent server must end on the transfer's own limits: curl says so with
       // its time-out (error 28), whatever the machine's speed.
       const Started s = Start(true, host, engine::SystemLanguage::English, c.password);
@@ -209,6 +227,44 @@ TEST_F(QuestionSourceTest, FailedDownloadsKeepWhatWasThere) {
       }
     }
   }
+}
+
+// A server that states no size cannot show that a table cut at a line break is short: the
+// table replaces the saved copy, and the log says that its length could not be checked.
+TEST_F(QuestionSourceTest, ATableOfUnknownLengthIsTakenAndTheLogSaysSo) {
+  testing::FtpServer server(served(), kUser, kPassword, "nosize,halflines");
+  const Started s = Start(true, server.host());
+  EXPECT_EQ(s.updateTxt->text, "UP TO DATE : 7/3");
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 20);
+  EXPECT_EQ(engine::ReadFileBytes(savedCopy()), Table("Served", 20));
+  bool logged = false;
+  for (const std::string& line : s.scene->infos) {
+    logged = logged ||
+             line.find("the length of the question table downloaded from ftp://" + server.host() +
+                       "/qlxdata.txt could not be checked") != std::string::npos;
+  }
+  EXPECT_TRUE(logged) << "an information line";
+}
+
+// The game's download from a second server: vsftpd states the size in SIZE and in its 150
+// reply. A good table replaces the saved copy; a malformed one keeps it.
+TEST_F(QuestionSourceTest, DownloadsFromVsftpd) {
+  if (const std::string why = testing::Vsftpd::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  testing::Vsftpd server(base_ / "vsftpd", served());
+  user_ = testing::Vsftpd::kUser;
+  {
+    const Started s = Start(true, server.host());
+    EXPECT_EQ(s.updateTxt->text, "UP TO DATE : 7/3");
+    EXPECT_EQ(NewGecisScript::SoruSayisi, 40);
+    EXPECT_EQ(engine::ReadFileBytes(savedCopy()), Table("Served", 40));
+    EXPECT_FALSE(s.Logged("could not be checked"));
+  }
+  std::ofstream(served() / "qlxdata.txt", std::ios::binary) << "Broken * S * a * b * c * d *  A\n";
+  const Started s = Start(true, server.host());
+  EXPECT_EQ(s.updateTxt->text, "UPDATE CHECK FAILED");
+  EXPECT_TRUE(s.Logged("is not valid"));
+  EXPECT_EQ(engine::ReadFileBytes(savedCopy()), Table("Served", 40));
+  EXPECT_EQ(NewGecisScript::SoruSayisi, 40);
 }
 
 TEST_F(QuestionSourceTest, AnUnusableSavedCopyFallsBackToTheShippedTable) {

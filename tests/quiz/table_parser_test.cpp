@@ -134,7 +134,6 @@ TEST_F(ParserTest, ErrorsNameTheTokenItsPlaceAndWhatWasExpected) {
   const std::string one = Plain(1);  // 17 tokens
   const int blank_column = static_cast<int>(one.size()) + 1;
   for (const Case& c : {
-           Case{"", 0, 1, 1, "empty token", "English question"},
            Case{"Q  * S * a * b * c * d * A", 1, 1, 3, "empty token", "English question"},
            Case{one + " \n" + Plain(2), 17, 1, blank_column, "empty token", "English question"},
            Case{one + "\n\n" + Plain(2), 17, 2, 1, "empty token", "English question"},
@@ -162,6 +161,83 @@ TEST_F(ParserTest, ErrorsNameTheTokenItsPlaceAndWhatWasExpected) {
     EXPECT_NE(e.problem().find(c.problem_part), std::string::npos) << e.what();
     EXPECT_NE(e.expected().find(c.expected_part), std::string::npos) << e.what();
   }
+}
+
+TEST_F(ParserTest, AnEmptyOrBlankTableIsAnErrorOfTheWholeTable) {
+  for (const std::string text : {"", " \r\n\t\n", "\r\r"}) {
+    const TableError e = ErrorOf(text);
+    EXPECT_EQ(e.token(), TableError::kWholeTable);
+    EXPECT_EQ(e.problem(), "the table is empty");
+    EXPECT_EQ(e.line(), 0) << "a fault of the whole table has no place";
+    std::vector<SoruStruct> bank(500);
+    EXPECT_THROW(ParseTableText(text, bank), TableError);
+    EXPECT_THROW(ParseLenientTableText(text, bank), TableError);
+  }
+}
+
+// A line end is LF, CR LF or a lone CR: the game and qlx-table (ParseTableText, and the lenient
+// reading of fmt) read the same records from each, and place an error at the same line and column.
+TEST_F(ParserTest, EveryLineEndIsALineBreak) {
+  const std::string lf = Plain(1) + "\nTwo\nlines * S * a * b * c * d * B AUTHOR Fan *\n" +
+                         Plain(3, "C") + " PICTURE 2\n";
+  const auto ended = [](const std::string& text, const std::string& end) {
+    std::string out;
+    for (char c : text)
+      out += c == '\n' ? end : std::string(1, c);
+    return out;
+  };
+  std::vector<SoruStruct> expected(500);
+  ASSERT_EQ(ParseTableText(lf, expected), 3);
+  EXPECT_EQ(expected[1].SoruTXT, "Two lines ");
+  EXPECT_EQ(expected[2].SoruTXT, "Question 3 ? ");
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(end));
+    const std::string text = ended(lf, end);
+    Parse(text);
+    EXPECT_EQ(NewGecisScript::SoruSayisi, 3);
+    std::vector<SoruStruct> strict(500), lenient(500);
+    EXPECT_EQ(ParseTableText(text, strict), 3);
+    EXPECT_EQ(ParseLenientTableText(text, lenient), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Record(i), expected[static_cast<std::size_t>(i)]) << "record " << i;
+      EXPECT_EQ(strict[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(lenient[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]);
+    }
+    // A blank at the end of line 2, and an empty line 3.
+    const TableError blank = ErrorOf(ended(Plain(1) + "\n" + Plain(2) + " \n" + Plain(3), end));
+    EXPECT_EQ(blank.line(), 2);
+    EXPECT_EQ(blank.column(), static_cast<int>(Plain(2).size()) + 1);
+    const TableError empty = ErrorOf(ended(Plain(1) + "\n" + Plain(2) + "\n\n" + Plain(3), end));
+    EXPECT_EQ(empty.line(), 3);
+    EXPECT_EQ(empty.column(), 1);
+  }
+}
+
+// The size is judged before anything is split: a text over the limit is refused with its size
+// and the limit, whether the game or a tool reads it.
+TEST_F(ParserTest, ATextOverTheLimitIsRefusedWhole) {
+  const std::string one = Plain(1) + "\n";
+  std::vector<SoruStruct> bank(500);
+  EXPECT_EQ(ParseTableText(one, bank, one.size()), 1) << "a text of exactly the limit is read";
+  for (const bool lenient : {false, true}) {
+    std::vector<SoruStruct> fresh(500);
+    try {
+      lenient ? ParseLenientTableText(one, fresh, one.size() - 1)
+              : ParseTableText(one, fresh, one.size() - 1);
+      ADD_FAILURE() << "a text over the limit was read";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.token(), TableError::kWholeTable);
+      EXPECT_EQ(e.problem(), "the table is " + std::to_string(one.size()) +
+                                 " bytes, more than the limit of " +
+                                 std::to_string(one.size() - 1) + " bytes");
+    }
+  }
+  // The game's own parse, with the default limit: one record with a huge question.
+  const std::string huge = "Q" + std::string(kMaxTableBytes, 'x') + " * S * a * b * c * d * A";
+  const TableError e = ErrorOf(huge);
+  EXPECT_NE(e.problem().find(std::to_string(huge.size()) + " bytes"), std::string::npos);
+  EXPECT_NE(e.problem().find(std::to_string(kMaxTableBytes) + " bytes"), std::string::npos);
+  EXPECT_NE(std::string(e.what()).find(std::to_string(kMaxTableBytes)), std::string::npos);
 }
 
 TEST_F(ParserTest, AnErrorKeepsWhatWasReadAndTheEarlierCount) {
@@ -194,13 +270,71 @@ TEST_F(ParserTest, FiveHundredRecordsFitAndTheFiveHundredAndFirstDoesNot) {
   }
 }
 
+// An endless table, one record over and over; it counts the tokens the parser asks for.
+class EndlessTable final : public TokenSource {
+ public:
+  std::optional<std::string_view> Next() override {
+    ++asked;
+    return record_[(asked - 1) % record_.size()];
+  }
+  std::size_t asked = 0;
+
+ private:
+  std::vector<std::string> record_ = SplitTableTokens(Plain(1));
+};
+
+TEST(ParseTokensTest, TheParseStopsAtTheFirstRecordThatDoesNotFit) {
+  EndlessTable tokens;
+  std::vector<SoruStruct> bank(500);
+  const std::size_t per_record = SplitTableTokens(Plain(1)).size();
+  try {
+    ParseTokens(tokens, bank);
+    ADD_FAILURE() << "an endless table was read to its end";
+  } catch (const TableError& e) {
+    EXPECT_NE(e.problem().find("record 501 does not fit"), std::string::npos) << e.what();
+    EXPECT_EQ(e.token(), 500 * per_record);
+    EXPECT_EQ(e.found(), "Question");
+  }
+  EXPECT_EQ(tokens.asked, 500 * per_record + 1);
+  EXPECT_EQ(bank[499].SoruTXT, "Question 1 ? ");
+}
+
+TEST(LenientReadingTest, AnyRunOfBlanksAndLineBreaksIsOneSeparator) {
+  std::vector<SoruStruct> bank(500);
+  const std::string messy =
+      "  Q1   one\r\r\n * S1 *\ra * b  * c * d * A \n\n\r"
+      "Q2 * S2 * a * b * c * d * TR w * x * y * z * B AUTHOR  Fan \r Name * PICTURE +4 \r";
+  ASSERT_EQ(ParseLenientTableText(messy, bank), 2);
+  EXPECT_EQ(FormatTable(std::span(bank).first(2)),
+            "Q1 one * S1 * a * b * c * d * A\n"
+            "Q2 * S2 * a * b * c * d * TR w * x * y * z * B AUTHOR Fan Name * PICTURE 4\n");
+
+  struct Case {
+    std::string text, problem, found;
+    std::size_t token;
+  };
+  for (const Case& c : {
+           Case{"Q * S * a * b * c * d * A PICTURE  four", "not a picture number", "four", 14},
+           Case{"Q *\r\rS * a * b * c * d *", "ends too early", "", 12},
+           Case{"Q * S * a * b * c * d * TR ", "ends too early", "", 13},
+       }) {
+    std::vector<SoruStruct> fresh(500);
+    try {
+      ParseLenientTableText(c.text, fresh);
+      ADD_FAILURE() << c.text;
+    } catch (const TableError& e) {
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+      EXPECT_EQ(e.found(), c.found);
+      EXPECT_EQ(e.token(), c.token);
+    }
+  }
+}
+
 TEST(FormatTest, CanonicalLinesReadBackToTheSameRecords) {
   std::vector<SoruStruct> bank(500);
   const int count = ParseTableText(
       *engine::ReadFileBytes(std::string(QLX_TEST_FIXTURES) + "/worked_example.txt"), bank);
-  std::string canonical;
-  for (int i = 0; i < count; ++i)
-    canonical += FormatRecord(bank[static_cast<std::size_t>(i)]) + "\n";
+  const std::string canonical = FormatTable(std::span(bank).first(static_cast<std::size_t>(count)));
   EXPECT_EQ(canonical,
             *engine::ReadFileBytes(std::string(QLX_TEST_FIXTURES) + "/worked_example.txt"));
   std::vector<SoruStruct> again(500);

@@ -13,11 +13,12 @@
 namespace qlx::testing {
 
 // A real FTP server (pyftpdlib, see ftp_server.py) on 127.0.0.1, started for one test and
-// stopped by its own PID.
+// stopped by its own PID. `mode` is one of the script's; every command it is sent goes to
+// `commandLog` when one is named.
 class FtpServer {
  public:
   FtpServer(const std::filesystem::path& root, const std::string& user, const std::string& password,
-            const std::string& mode = "normal") {
+            const std::string& mode = "normal", const std::filesystem::path& commandLog = {}) {
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
@@ -29,8 +30,13 @@ class FtpServer {
       // Its log would only clutter the test output.
       std::freopen("/dev/null", "w", stderr);
       const std::string script = std::string(QLX_TEST_SUPPORT) + "/ftp_server.py";
-      ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(),
-              password.c_str(), mode.c_str(), static_cast<char*>(nullptr));
+      if (commandLog.empty()) {
+        ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(),
+                password.c_str(), mode.c_str(), static_cast<char*>(nullptr));
+      } else {
+        ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(),
+                password.c_str(), mode.c_str(), commandLog.c_str(), static_cast<char*>(nullptr));
+      }
       ::_exit(127);
     }
     ::close(out[1]);

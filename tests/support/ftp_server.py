@@ -1,18 +1,25 @@
 """A real FTP server on 127.0.0.1 for the tests, on a free port that it prints on its first line.
 
-    ftp_server.py ROOT USER PASSWORD MODE
+    ftp_server.py ROOT USER PASSWORD MODE [LOG]
 
-MODE:
-  normal      serves ROOT
-  cut         sends half of each file, then drops the data connection (SIZE answered)
-  short       sends half of each file as if it were all of it, and answers no SIZE, so the
-              client cannot tell that anything is missing
+MODE is "normal" or a comma-separated list of these behaviours:
+  cut         sends half of each file, then drops the data connection
   stall       sends half of each file, then nothing more, keeping the connection open
+  half        sends half of each file's bytes, then ends the transfer as if it were all of it
+  halflines   sends the first half of each file's lines, then ends the transfer as if it were
+              all of it (a table cut there still reads as a table)
+  nosize      answers no SIZE command
+  size150     states the file's whole size in its 150 reply ("(N bytes)")
+  understate  states half the file's size (in SIZE and 150), and sends all of it
+  writable    lets the user store, rename and delete files
+  norename    refuses RNFR (with writable: an upload that cannot be renamed)
   silent      accepts connections and never says a word
+"short" is "nosize,half": the client cannot tell that anything is missing.
+LOG, when given, receives every command the server is sent, one a line, the password masked.
 """
+import os
 import socket
 import sys
-import time
 
 sys.modules["OpenSSL"] = None  # halves the start: no TLS needed here
 
@@ -30,15 +37,17 @@ def silent():
 
 def main():
     root, user, password, mode = sys.argv[1:5]
-    if mode == "silent":
+    log = sys.argv[5] if len(sys.argv) > 5 else None
+    flags = set() if mode == "normal" else set(mode.replace("short", "nosize,half").split(","))
+    if "silent" in flags:
         silent()
         return
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import DTPHandler, FTPHandler
     from pyftpdlib.servers import FTPServer
 
-    class HalfProducer:
-        """Yields the first half of a file, then ends."""
+    class PartProducer:
+        """Yields the part of a file that the mode sends, then ends."""
 
         def __init__(self, producer):
             data = b""
@@ -47,7 +56,11 @@ def main():
                 if not chunk:
                     break
                 data += chunk
-            self.data = data[: len(data) // 2]
+            if "halflines" in flags:
+                lines = data.splitlines(keepends=True)
+                self.data = b"".join(lines[: len(lines) // 2])
+            else:
+                self.data = data[: len(data) // 2]
 
         def more(self):
             data, self.data = self.data, b""
@@ -55,28 +68,59 @@ def main():
 
     class CuttingDTP(DTPHandler):
         def push_with_producer(self, producer):
-            self._half = HalfProducer(producer)
-            return super().push_with_producer(self._half)
+            return super().push_with_producer(PartProducer(producer))
 
         def close_when_done(self):
-            if mode == "stall":
+            if "stall" in flags:
                 return  # keep the data connection open, send nothing more
-            if mode == "short":
-                return super().close_when_done()
-            # Drop the connection abruptly once the half has gone out.
-            self.ioloop.call_later(0.2, self.close)
+            if "cut" in flags:
+                # Drop the connection abruptly once the part has gone out.
+                self.ioloop.call_later(0.2, self.close)
+                return
+            return super().close_when_done()
+
+    class Handler(FTPHandler):
+        retr_size = None
+
+        def pre_process_command(self, line, cmd, arg):
+            if log is not None:
+                with open(log, "a", encoding="utf-8") as out:
+                    out.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+            return super().pre_process_command(line, cmd, arg)
+
+        def stated_size(self, file):
+            return os.path.getsize(file) // (2 if "understate" in flags else 1)
+
+        def ftp_SIZE(self, path):
+            if "understate" not in flags or not os.path.isfile(path):
+                return super().ftp_SIZE(path)
+            self.respond("213 %d" % self.stated_size(path))
+
+        def ftp_RETR(self, file):
+            try:
+                self.retr_size = self.stated_size(file)
+            except OSError:
+                self.retr_size = None
+            return super().ftp_RETR(file)
+
+        def respond(self, resp, *args, **kwargs):
+            if "size150" in flags and self.retr_size is not None and resp[:4] in ("150 ", "125 "):
+                resp = "150 Opening BINARY mode data connection (%d bytes)." % self.retr_size
+                self.retr_size = None
+            return super().respond(resp, *args, **kwargs)
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(user, password, root, perm="elr")
-    handler = FTPHandler
-    handler.authorizer = authorizer
-    handler.auth_failed_timeout = 0.01
-    handler.use_sendfile = False
-    if mode in ("cut", "short", "stall"):
-        handler.dtp_handler = CuttingDTP
-    if mode == "short":
-        handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "SIZE"}
-    server = FTPServer(("127.0.0.1", 0), handler)
+    authorizer.add_user(user, password, root, perm="elradfmw" if "writable" in flags else "elr")
+    Handler.authorizer = authorizer
+    Handler.auth_failed_timeout = 0.01
+    Handler.use_sendfile = False
+    if flags & {"cut", "stall", "half", "halflines"}:
+        Handler.dtp_handler = CuttingDTP
+    refused = {"SIZE"} if "nosize" in flags else set()
+    if "norename" in flags:
+        refused.add("RNFR")
+    Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in refused}
+    server = FTPServer(("127.0.0.1", 0), Handler)
     print(server.address[1], flush=True)
     server.serve_forever(timeout=0.05)
 

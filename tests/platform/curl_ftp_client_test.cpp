@@ -1,0 +1,292 @@
+// The FTP client on libcurl against real servers: sizes, limits, uploads, refused logins.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ftp/curl_ftp_client.hpp"
+#include "tests/support/ftp_server.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/vsftpd.hpp"
+
+namespace qlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUser = "quizbank";
+const std::string kPassword = "493817";
+
+// 40 lines of 70-odd bytes: a table, though the client never looks inside.
+std::string Table() {
+  std::string table;
+  for (int i = 0; i < 40; ++i) {
+    table += "Served question " + std::to_string(i) + " ? * Served soru " + std::to_string(i) +
+             " ? * One * Two * Three * Four * B\n";
+  }
+  return table;
+}
+
+std::string FirstHalfOfTheLines(const std::string& text) {
+  std::size_t at = 0;
+  for (int line = 0; line < 20; ++line)
+    at = text.find('\n', at) + 1;
+  return text.substr(0, at);
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The files of a folder, by name, with their bytes.
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] = testing::Slurp(entry.path());
+  return files;
+}
+
+class CurlClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::temp_directory_path() /
+            ("qlx-ftp-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base_);
+    fs::create_directories(served());
+    std::ofstream(served() / "qlxdata.txt", std::ios::binary) << Table();
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  fs::path served() const { return base_ / "served"; }
+  fs::path commands() const { return base_ / "commands.log"; }
+
+  ftp::Request Download(const std::string& host) const {
+    ftp::Request request;
+    request.url = "ftp://" + host + "/qlxdata.txt";
+    request.userName = kUser;
+    request.password = kPassword;
+    request.limits.connectTimeout = 5;
+    request.limits.stallTimeout = 3;
+    request.limits.totalTimeout = 20;
+    return request;
+  }
+  ftp::Request Upload(const std::string& host, const std::string& content) const {
+    ftp::Request request = Download(host);
+    request.command = "STOR";
+    request.content = content;
+    return request;
+  }
+
+  // The download's bytes, or the failure's text after "failed: ".
+  struct Outcome {
+    std::string data;
+    ftp::TransferResult result;
+    std::string error;
+  };
+  Outcome Fetch(const ftp::Request& request) {
+    Outcome outcome;
+    try {
+      outcome.result =
+          client_.Send(request, [&](std::string_view piece) { outcome.data.append(piece); });
+    } catch (const ftp::TransferError& e) {
+      outcome.error = e.what();
+    }
+    return outcome;
+  }
+
+  fs::path base_;
+  ftp::CurlClient client_;
+};
+
+TEST_F(CurlClientTest, TheSizeIsAskedBeforeTheFileAndCompared) {
+  testing::FtpServer server(served(), kUser, kPassword, "normal", commands());
+  const Outcome got = Fetch(Download(server.host()));
+  ASSERT_EQ(got.error, "");
+  EXPECT_EQ(got.data, Table());
+  EXPECT_EQ(got.result.bytes, Table().size());
+  EXPECT_EQ(got.result.statedBytes, Table().size());
+  const std::vector<std::string> sent = Lines(commands());
+  const auto size = std::find(sent.begin(), sent.end(), "SIZE qlxdata.txt");
+  const auto retr = std::find(sent.begin(), sent.end(), "RETR qlxdata.txt");
+  ASSERT_NE(size, sent.end()) << testing::Slurp(commands());
+  ASSERT_NE(retr, sent.end()) << testing::Slurp(commands());
+  EXPECT_LT(size, retr);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "SIZE qlxdata.txt"), 1);
+}
+
+// Whatever states the size (the SIZE reply or the 150 reply), a download of another length
+// fails and names both lengths; a cut at a line break makes no difference.
+TEST_F(CurlClientTest, ADownloadOfAnotherLengthThanStatedFails) {
+  const std::string whole = std::to_string(Table().size()) + " bytes";
+  const std::string half_lines = std::to_string(FirstHalfOfTheLines(Table()).size()) + " bytes";
+  const std::string half = std::to_string(Table().size() / 2) + " bytes";
+  struct Case {
+    std::string mode, error;
+  };
+  for (const Case& c : {
+           Case{"halflines", "the server stated " + whole + " but sent " + half_lines},
+           Case{"nosize,size150,halflines",
+                "the server stated " + whole + " but sent " + half_lines},
+           Case{"cut", "the server stated " + whole + " but sent " + half},
+           Case{"understate", "the server stated " + half + " but sent more"},
+           Case{"nosize,size150,understate", "the server stated " + half + " but sent more"},
+       }) {
+    SCOPED_TRACE(c.mode);
+    testing::FtpServer server(served(), kUser, kPassword, c.mode);
+    const Outcome got = Fetch(Download(server.host()));
+    EXPECT_NE(got.error.find("FTP download of ftp://" + server.host() +
+                             "/qlxdata.txt failed: " + c.error),
+              std::string::npos)
+        << got.error;
+  }
+}
+
+TEST_F(CurlClientTest, WithoutAStatedSizeTheLengthIsUnknown) {
+  for (const std::string mode : {"nosize", "nosize,halflines"}) {
+    testing::FtpServer server(served(), kUser, kPassword, mode);
+    const Outcome got = Fetch(Download(server.host()));
+    ASSERT_EQ(got.error, "") << mode;
+    EXPECT_EQ(got.result.statedBytes, std::nullopt) << mode;
+    EXPECT_EQ(got.result.bytes, got.data.size()) << mode;
+  }
+}
+
+// A stated size over the limit is refused before any data comes; a file that states none is
+// stopped once it grows past the limit.
+TEST_F(CurlClientTest, AFileOverTheSizeLimitIsRefused) {
+  const std::uint64_t limit = 1000;
+  struct Case {
+    std::string mode, error;
+    bool refused_before_data;
+  };
+  const std::string over =
+      "the file is " + std::to_string(Table().size()) + " bytes, more than the limit of 1000 bytes";
+  for (const Case& c : {
+           Case{"normal", over, true},
+           Case{"nosize,size150", over, true},
+           Case{"nosize", "the file grew past the limit of 1000 bytes", false},
+       }) {
+    SCOPED_TRACE(c.mode);
+    testing::FtpServer server(served(), kUser, kPassword, c.mode);
+    ftp::Request request = Download(server.host());
+    request.limits.maxFileBytes = limit;
+    const Outcome got = Fetch(request);
+    EXPECT_NE(got.error.find(c.error), std::string::npos) << got.error;
+    EXPECT_LE(got.data.size(), limit);
+    if (c.refused_before_data) {
+      EXPECT_EQ(got.data, "");
+    }
+  }
+  // At the limit exactly it is taken.
+  testing::FtpServer server(served(), kUser, kPassword, "nosize");
+  ftp::Request request = Download(server.host());
+  request.limits.maxFileBytes = Table().size();
+  EXPECT_EQ(Fetch(request).data, Table());
+}
+
+// CR or LF in a user name or password would reach the server as commands of their own: the
+// client refuses them before it connects.
+TEST_F(CurlClientTest, AControlCharacterInTheLoginIsRefusedBeforeConnecting) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable", commands());
+  struct Case {
+    std::string user, password;
+  };
+  for (const Case& c : {
+           Case{kUser + "\r\nDELE qlxdata.txt", kPassword},
+           Case{kUser, kPassword + "\r\nDELE qlxdata.txt"},
+           Case{kUser, kPassword + "\n"},
+           Case{"quiz\tbank", kPassword},
+           Case{kUser, std::string("49\x7f") + "3817"},
+       }) {
+    for (const std::string command : {"RETR", "STOR"}) {
+      ftp::Request request =
+          command == "RETR" ? Download(server.host()) : Upload(server.host(), "replaced\n");
+      request.userName = c.user;
+      request.password = c.password;
+      const Outcome got = Fetch(request);
+      EXPECT_NE(got.error.find("the user name or the password holds a control character"),
+                std::string::npos)
+          << got.error;
+      EXPECT_EQ(got.error.find(kPassword), std::string::npos) << got.error;
+    }
+  }
+  EXPECT_FALSE(fs::exists(commands())) << testing::Slurp(commands());
+  EXPECT_EQ(testing::Slurp(served() / "qlxdata.txt"), Table());
+}
+
+TEST_F(CurlClientTest, AnUploadArrivesWholeUnderItsNameThroughATemporaryOne) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable", commands());
+  const std::string newer = "Newer * Yeni * a * b * c * d * A\n";
+  const Outcome put = Fetch(Upload(server.host(), newer));
+  ASSERT_EQ(put.error, "");
+  EXPECT_EQ(put.result.bytes, newer.size());
+  EXPECT_EQ(put.result.statedBytes, newer.size()) << "the server's size of the renamed file";
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", newer}}));
+  const std::vector<std::string> sent = Lines(commands());
+  const std::vector<std::string> expected = {"STOR qlxdata.txt.tmp", "RNFR qlxdata.txt.tmp",
+                                             "RNTO qlxdata.txt"};
+  auto at = sent.begin();
+  for (const std::string& command : expected) {
+    at = std::find(at, sent.end(), command);
+    EXPECT_NE(at, sent.end()) << command << " in order in\n" << testing::Slurp(commands());
+  }
+}
+
+TEST_F(CurlClientTest, AFailedUploadLeavesTheServersFileAsItWas) {
+  struct Case {
+    std::string mode, error;
+  };
+  for (const Case& c : {
+           Case{"normal", "curl error 25"},             // the user may not store
+           Case{"writable,norename", "curl error 21"},  // the rename is refused
+       }) {
+    SCOPED_TRACE(c.mode);
+    testing::FtpServer server(served(), kUser, kPassword, c.mode);
+    const Outcome put = Fetch(Upload(server.host(), "replaced\n"));
+    EXPECT_NE(
+        put.error.find("FTP upload to ftp://" + server.host() + "/qlxdata.txt failed: " + c.error),
+        std::string::npos)
+        << put.error;
+    EXPECT_EQ(testing::Slurp(served() / "qlxdata.txt"), Table());
+  }
+}
+
+// The same client against a second server: a download (vsftpd states the size in both SIZE and
+// its 150 reply), a missing file, and an upload over the file.
+TEST_F(CurlClientTest, AgainstVsftpd) {
+  if (const std::string why = testing::Vsftpd::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  testing::Vsftpd server(base_ / "vsftpd", served());
+  ftp::Request request = Download(server.host());
+  request.userName = testing::Vsftpd::kUser;
+  const Outcome got = Fetch(request);
+  ASSERT_EQ(got.error, "");
+  EXPECT_EQ(got.data, Table());
+  EXPECT_EQ(got.result.statedBytes, Table().size());
+
+  ftp::Request missing = request;
+  missing.url = "ftp://" + server.host() + "/absent.txt";
+  EXPECT_NE(Fetch(missing).error.find("curl error 78"), std::string::npos);
+
+  const std::string newer = "Newer * Yeni * a * b * c * d * A\n";
+  ftp::Request upload = request;
+  upload.command = "STOR";
+  upload.content = newer;
+  const Outcome put = Fetch(upload);
+  ASSERT_EQ(put.error, "");
+  EXPECT_EQ(put.result.statedBytes, newer.size());
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", newer}}));
+}
+
+}  // namespace
+}  // namespace qlx

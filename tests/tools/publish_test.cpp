@@ -1,0 +1,233 @@
+// qlx-table publish against real FTP servers: what arrives, and what is refused before it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/ftp_server.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/vsftpd.hpp"
+
+namespace qlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = QLX_TABLE_TOOL;
+const std::string kUser = "quizbank";
+const std::string kPassword = "493817";
+// A table as a writer may keep it: a byte-order mark, CR LF line ends, Turkish letters. It goes
+// up byte for byte.
+const std::string kTable =
+    "\xEF\xBB\xBFQ1 * Soru bir \xC3\xA7 * a * b * c * d * A\r\n"
+    "Q2 * S2 * a * b * c * d * TR w * x * y * z * B AUTHOR Fan *\r\n"
+    "Q3 * S3 * a * b * c * d * C PICTURE 4\r\n";
+const std::string kServed = "Earlier * Eski * a * b * c * d * D\n";
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] = testing::Slurp(entry.path());
+  return files;
+}
+
+std::string ServerSettings(const std::string& host, const std::string& user = kUser,
+                           const std::string& password = kPassword) {
+  return "# the question writer's settings\n[table_server]\nhost = \"" + host + "\"\nuser = \"" +
+         user + "\"\npassword = \"" + password +
+         "\"\nconnect_timeout_s = 5\nstall_timeout_s = 3\ntotal_timeout_s = 20\n";
+}
+
+class PublishTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::temp_directory_path() /
+            ("qlx-publish-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base_);
+    Write(served() / "qlxdata.txt", kServed);
+    Write(table(), kTable);
+    fs::create_directories(home());
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  fs::path served() const { return base_ / "served"; }
+  fs::path table() const { return base_ / "table.txt"; }
+  fs::path home() const { return base_ / "home"; }  // the data folder's parent, empty
+  fs::path settings() const { return base_ / "settings.toml"; }
+  fs::path commands() const { return base_ / "commands.log"; }
+
+  // qlx-table publish with the settings file, in an environment of the test's own.
+  testing::ProcessResult Publish(const std::string& environment = "",
+                                 const std::string& settings_option = "") const {
+    const std::string option =
+        settings_option.empty() ? " --settings " + settings().string() : settings_option;
+    return testing::Run("env -u QLX_FTP_PASSWORD XDG_DATA_HOME=" + home().string() + " " +
+                        environment + " " + kTool + " publish " + table().string() +
+                        (settings_option == "none" ? "" : option));
+  }
+
+  void ExpectNoPassword(const testing::ProcessResult& run, const std::string& password) const {
+    EXPECT_EQ(run.out.find(password), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find(password), std::string::npos) << run.err;
+  }
+
+  fs::path base_;
+};
+
+TEST_F(PublishTest, TheServerHoldsExactlyTheTableAndNoTemporaryFile) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable", commands());
+  Write(settings(), ServerSettings(server.host()));
+  const auto run = Publish();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, table().string() + ": 3 records published to ftp://" + server.host() +
+                         "/qlxdata.txt\n");
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", kTable}}));
+  const std::string sent = testing::Slurp(commands());
+  const std::size_t store = sent.find("STOR qlxdata.txt.tmp\n");
+  const std::size_t rename = sent.find("RNFR qlxdata.txt.tmp\nRNTO qlxdata.txt\n");
+  EXPECT_NE(store, std::string::npos) << sent;
+  EXPECT_NE(rename, std::string::npos) << sent;
+  EXPECT_LT(store, rename);
+  ExpectNoPassword(run, kPassword);
+}
+
+// The player's own settings in the data folder name the server when no file is given, and
+// QLX_FTP_PASSWORD overrides the password, as in the game.
+TEST_F(PublishTest, TheGamesSettingsAndThePasswordFromTheEnvironment) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable");
+  Write(home() / "QLX" / "lumo-quiz" / "settings.toml",
+        ServerSettings(server.host(), kUser, "wrong1"));
+  const auto refused = Publish("", "none");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Login denied"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("the table was not published"), std::string::npos) << refused.err;
+  EXPECT_EQ(testing::Slurp(served() / "qlxdata.txt"), kServed);
+  ExpectNoPassword(refused, "wrong1");
+
+  const auto run = Publish("QLX_FTP_PASSWORD=" + kPassword, "none");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", kTable}}));
+}
+
+// Nothing is sent for a table that check rejects: the server hears nothing at all.
+TEST_F(PublishTest, ATableThatCheckRejectsIsNeverUploaded) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable", commands());
+  Write(settings(), ServerSettings(server.host()));
+  struct Case {
+    std::string bytes, error;
+  };
+  for (const Case& c : {
+           Case{"Q1 * S1 * a * b * c * d * A \nQ2 * S2 * a * b * c * d * B\n",
+                ":1:28: error: empty token"},
+           Case{"Q1 * S\xFC * a * b * c * d * A\n", ":1:7: error: not valid UTF-8"},
+           Case{"\n\n", ": error: the table is empty"},
+       }) {
+    Write(table(), c.bytes);
+    const auto run = Publish();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(table().string() + c.error, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(table().string() + ": the table was not published\n"),
+              std::string::npos);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(fs::exists(commands())) << testing::Slurp(commands());
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", kServed}}));
+}
+
+// Bad settings are refused before any connection, naming the file, the line and the key, and
+// never the password.
+TEST_F(PublishTest, BadSettingsAreRefusedBeforeConnecting) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable", commands());
+  const std::string file = settings().string();
+  const std::string host = server.host();
+  struct Case {
+    std::string name, text, error, secret;
+  };
+  const std::string large =
+      "[table_server]\nhost = \"" + host + "\"\n#" + std::string(70000, 'x') + "\n";
+  const std::vector<Case> cases = {
+      {"CR LF in the user", ServerSettings(host, kUser + "\\r\\nDELE qlxdata.txt"),
+       file + ":4: error: table_server.user holds a control character", ""},
+      {"LF in the password", ServerSettings(host, kUser, "4938\\n17xyz"),
+       file + ":5: error: table_server.password holds a control character", "17xyz"},
+      {"a path in the host", ServerSettings(host + "/pub"),
+       file + ":3: error: table_server.host must be a host name or address with an optional :port",
+       ""},
+      {"a number for the host", "[table_server]\nhost = 21\n",
+       file + ":2: error: table_server.host must be a text in quotes", ""},
+      {"no time at all", "[table_server]\nhost = \"" + host + "\"\nstall_timeout_s = 0\n",
+       file + ":3: error: table_server.stall_timeout_s must be a whole number of seconds from 1 "
+              "to 3600",
+       ""},
+      {"not a table", "table_server = \"" + host + "\"\n",
+       file + ":1: error: table_server must be a table", ""},
+      {"not TOML", "[table_server\nhost = \"" + host + "\"\n", file + ":1:", ""},
+      {"a key of 65 parts",
+       "[table_server]\nhost = \"" + host + "\"\n[x]\n" +
+           [] {
+             std::string key = "k";
+             for (int i = 1; i < 65; ++i)
+               key += ".k";
+             return key + " = 1\n";
+           }(),
+       file + ":4: error: a key or table header of more than 64 parts", ""},
+      {"too large", large,
+       file + ": error: the settings file is " + std::to_string(large.size()) +
+           " bytes, more than the limit of 65536 bytes",
+       ""},
+      {"no server", "[table_server]\nhost = \"\"\n",
+       "qlx-table: error: no table server is configured (table_server.host is empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(settings(), c.text);
+    const auto run = Publish();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+    if (!c.secret.empty()) ExpectNoPassword(run, c.secret);
+  }
+  const auto missing = Publish("", " --settings " + (base_ / "absent.toml").string());
+  EXPECT_EQ(missing.err,
+            (base_ / "absent.toml").string() + ": error: the settings file does not exist\n");
+  const auto injected = Publish("QLX_FTP_PASSWORD=\"$(printf '49\\r\\nDELE x')\"");
+  EXPECT_NE(injected.err.find("QLX_FTP_PASSWORD holds a control character"), std::string::npos)
+      << injected.err;
+  EXPECT_FALSE(fs::exists(commands())) << testing::Slurp(commands());
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", kServed}}));
+}
+
+// A server that takes the upload but not the rename keeps its table: players never see the new
+// one half there.
+TEST_F(PublishTest, ARefusedRenameLeavesTheServersTable) {
+  testing::FtpServer server(served(), kUser, kPassword, "writable,norename");
+  Write(settings(), ServerSettings(server.host()));
+  const auto run = Publish();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("FTP upload to ftp://" + server.host() + "/qlxdata.txt failed"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(testing::Slurp(served() / "qlxdata.txt"), kServed);
+}
+
+TEST_F(PublishTest, ToVsftpd) {
+  if (const std::string why = testing::Vsftpd::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  testing::Vsftpd server(base_ / "vsftpd", served());
+  Write(settings(), ServerSettings(server.host(), testing::Vsftpd::kUser));
+  const auto run = Publish();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Files(served()), (std::map<std::string, std::string>{{"qlxdata.txt", kTable}}));
+  ExpectNoPassword(run, kPassword);
+}
+
+}  // namespace
+}  // namespace qlx
