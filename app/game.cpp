@@ -1,7 +1,11 @@
 // Putting the game together: configuration, settings, services, scene; and the player's loop.
 #include "app/game.hpp"
 
+#include <algorithm>
 #include <chrono>
+
+#include "quiz/table_server.hpp"
+#include "state/language_texts.hpp"
 
 namespace qlx::app {
 
@@ -50,8 +54,19 @@ engine::EngineConfig MakeConfig(const Options& options) {
   return config;
 }
 
+engine::EngineConfig Game::Config(const Options& options) {
+  engine::EngineConfig config = MakeConfig(options);
+  config.application.networkReachable = [this, base = config.application.networkReachable] {
+    if (skip_network_) return false;
+    return base ? base() : backend_.NetworkReachable();
+  };
+  return config;
+}
+
 Game::Game(engine::Backend& backend, const Options& options, const CodeVersion& codeVersion)
-    : engine_(backend, MakeConfig(options)),
+    : backend_(backend),
+      splash_allowed_(!options.script && options.bank == BankChoice::Table),
+      engine_(backend, Config(options)),
       settings_(OpenLogAndReadSettings(engine_, options)),
       intents_(backend, engine_.log()),
       games_(engine_, engine_.application().persistentDataPath() / "leaderboard.sqlite",
@@ -61,7 +76,8 @@ Game::Game(engine::Backend& backend, const Options& options, const CodeVersion& 
   scene_options.bank =
       options.bank == BankChoice::Builtin ? scene::Bank::Builtin : scene::Bank::Table;
   scene_options.codeVersion = codeVersion;
-  scene_options.ftpClient = &ftp_;
+  scene_options.ftpClient = &background_;
+  scene_options.ftpBackground = &background_;
   scene_options.tableServer = settings_.tableServer;
   scene_options.gamesClient = &games_;
   scene_options.leaderboardId = settings_.leaderboardId;
@@ -71,8 +87,50 @@ Game::Game(engine::Backend& backend, const Options& options, const CodeVersion& 
 }
 
 void Game::Start() {
+  if (splash_allowed_) CheckForQuestionsFirst();
   engine_.StartScene();
   engine_.RunFrame();
+  skip_network_ = false;
+}
+
+void Game::CheckForQuestionsFirst() {
+  const TableServer& server = settings_.tableServer;
+  const scene::SplashHandles& splash = handles_.splash;
+  if (server.host.empty() || splash.screen == nullptr ||
+      !engine_.application().networkReachable()) {
+    return;  // the scene's start fails the check at once
+  }
+  background_.Start(TableDownloadRequest(server));
+  // The language buttons have not been pressed yet: the texts follow the system's language.
+  const Language language =
+      engine_.application().systemLanguage() == engine::SystemLanguage::Turkish ? Language::Turkish
+                                                                                : Language::English;
+  const LanguageTexts& texts = TextsFor(language);
+  splash.title->text = texts.labels.LumoTxt;
+  splash.status->text = texts.splashChecking;
+  splash.hint->text = texts.splashSkip;
+  splash.screen->SetActive(true);
+  while (!background_.Finished()) {
+    // Clicks and keys are dropped: nothing of the game can act on them yet.
+    const engine::Input& input = engine_.RunFrameBeforeStart();
+    if (input.GetKeyDown(engine::KeyCode::Escape) || backend_.QuitRequested()) {
+      background_.Cancel();
+      skip_network_ = true;
+      engine_.log().Info("the player skipped the check for new questions");
+      break;
+    }
+    const ftp::Progress progress = background_.progress();
+    const float fraction = progress.total && *progress.total > 0
+                               ? std::min(1.0f, static_cast<float>(progress.done) /
+                                                    static_cast<float>(*progress.total))
+                               : 0.0f;
+    const float width = splash.barWidth * fraction;
+    const engine::Vec3 at = splash.bar->localPosition;
+    splash.bar->sizeDelta = engine::Vec2{width, splash.bar->sizeDelta->y};
+    splash.bar->localPosition = engine::Vec3{splash.barLeft + width / 2, at.y, at.z};
+    backend_.WaitForInput(backend_.Now() + 50'000);
+  }
+  splash.screen->SetActive(false);
 }
 
 void RunPlayerLoop(engine::Backend& backend, engine::Engine& engine) {

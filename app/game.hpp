@@ -1,13 +1,15 @@
 // The game on a back end: the engine, the platform services its scene uses, and the scene.
 #pragma once
 
+#include <atomic>
 #include <string>
 
+#include "app/modules.hpp"
 #include "app/options.hpp"
 #include "app/settings.hpp"
 #include "platform/desktop/desktop_intent_bridge.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/ftp/curl_ftp_client.hpp"
+#include "platform/ftp/background_client.hpp"
 #include "platform/games/sqlite_games_client.hpp"
 #include "scene/scene_builder.hpp"
 #include "screens/code_version.hpp"
@@ -22,19 +24,30 @@ class Game {
  public:
   Game(engine::Backend& backend, const Options& options, const CodeVersion& codeVersion);
 
-  // The scene starts, and its first frame runs at time 0.
+  // The scene starts, and its first frame runs. For a player (not a script) the table's download
+  // runs first away from the main thread, under a start-up screen that keeps the window
+  // answering and that the back key skips: nothing of the scene starts before it has ended.
   void Start();
 
   engine::Engine& engine() { return engine_; }
   const scene::SceneHandles& handles() const { return handles_; }
 
  private:
+  engine::EngineConfig Config(const Options& options);
+  void CheckForQuestionsFirst();
+
+  engine::Backend& backend_;
+  const bool splash_allowed_;
+  // Set when the player skips the start-up check: the scene's start then sees no network, as an
+  // offline start would; later checks see the real one.
+  std::atomic<bool> skip_network_ = false;
   // In the order that destroys users first: the scene goes first, then the services its
   // components call, then the engine that everything posts to.
   engine::Engine engine_;
   GameSettings settings_;
   desktop::DesktopIntentBridge intents_;
-  ftp::CurlClient ftp_;
+  ModuleFtpClient ftp_;
+  ftp::BackgroundClient background_{ftp_};
   games::SqliteClient games_;
   engine::Scene scene_;
   scene::SceneHandles handles_;

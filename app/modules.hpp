@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/backend.hpp"
+#include "platform/ftp/ftp_client.hpp"
 #include "platform/sdl/window_options.hpp"
 
 namespace qlx::app {
@@ -19,5 +21,16 @@ void* ModuleEntry(const std::string& file, const char* symbol, std::string& erro
 
 // A window back end from the window module; throws std::runtime_error when it cannot open.
 std::unique_ptr<engine::Backend> OpenWindow(const sdl::WindowOptions& options);
+
+// The FTP client of the FTP module, loaded by the first transfer (from whichever thread runs it);
+// a module that cannot be loaded fails that transfer, and the next one tries again.
+class ModuleFtpClient final : public ftp::Client {
+ public:
+  ftp::TransferResult Send(const ftp::Request& request, const ftp::DataSink& sink) override;
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<ftp::Client> client_;
+};
 
 }  // namespace qlx::app

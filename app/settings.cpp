@@ -142,6 +142,16 @@ class Reader {
       Report(*node, table, key, "a whole number of seconds from 1 to 3600");
     }
   }
+  void Bytes(const char* table, const char* key, std::uint64_t& into) {
+    const toml::node* node = Find(table, key);
+    if (node == nullptr) return;
+    const std::optional<std::int64_t> value = node->value<std::int64_t>();
+    if (value && *value >= 1024 && *value <= 64 * 1024 * 1024) {
+      into = static_cast<std::uint64_t>(*value);
+    } else {
+      Report(*node, table, key, "a whole number of bytes from 1024 to 67108864");
+    }
+  }
   void Report(const toml::node& node, const char* table, const char* key,
               const std::string& expected) {
     errors_.push_back(Where(file_, node.source()) + ": error: " + table + "." + key + " must be " +
@@ -212,6 +222,7 @@ void ApplySettingsText(GameSettings& settings, const std::string& file, const st
   read.Seconds("table_server", "connect_timeout_s", server.limits.connectTimeout);
   read.Seconds("table_server", "stall_timeout_s", server.limits.stallTimeout);
   read.Seconds("table_server", "total_timeout_s", server.limits.totalTimeout);
+  read.Bytes("table_server", "max_table_bytes", server.limits.maxFileBytes);
   settings.tableServer = server;
   read.Text("leaderboard", "id", settings.leaderboardId);
   // The player's name was once [leaderboard] player_name; [player] name is its place now.

@@ -90,8 +90,7 @@ void NewGecisScript::UpdateApplication() {
             "no table server is configured (table_server.host is empty); the question table "
             "was not updated");
       }
-      downloadWithFTP("ftp://" + tableServer.host + "/" + FileName + ".txt", savedCopy,
-                      tableServer.user, tableServer.password);
+      downloadWithFTP(TableAddress(tableServer), savedCopy, tableServer.user, tableServer.password);
       const engine::CalendarDate today = engine().application().today();
       if (UpdateTxt != nullptr) {
         UpdateTxt->text =
@@ -118,10 +117,12 @@ void NewGecisScript::UpdateApplication() {
   if (!txt.empty()) engine().prefs().SetString("TableState", "Updated");
 }
 
-std::optional<std::string> NewGecisScript::downloadWithFTP(const std::string& ftpUrl,
-                                                           const std::filesystem::path& savePath,
-                                                           const std::string& userName,
-                                                           const std::string& password) {
+std::string TableAddress(const TableServer& server) {
+  return "ftp://" + server.host + "/" + NewGecisScript::FileName + ".txt";
+}
+
+ftp::Request TableDownloadRequest(const std::string& ftpUrl, const std::string& userName,
+                                  const std::string& password, const ftp::TransferLimits& limits) {
   ftp::Request request;
   request.url = ftpUrl;
   request.passive = true;
@@ -132,7 +133,19 @@ std::optional<std::string> NewGecisScript::downloadWithFTP(const std::string& ft
     request.password = password;
   }
   request.command = "RETR";
-  request.limits = tableServer.limits;
+  request.limits = limits;
+  return request;
+}
+
+ftp::Request TableDownloadRequest(const TableServer& server) {
+  return TableDownloadRequest(TableAddress(server), server.user, server.password, server.limits);
+}
+
+std::optional<std::string> NewGecisScript::downloadWithFTP(const std::string& ftpUrl,
+                                                           const std::filesystem::path& savePath,
+                                                           const std::string& userName,
+                                                           const std::string& password) {
+  const ftp::Request request = TableDownloadRequest(ftpUrl, userName, password, tableServer.limits);
   if (savePath.empty()) return downloadAsbyteArray(request);
   downloadAndSave(request, savePath);
   return std::nullopt;

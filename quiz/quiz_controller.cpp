@@ -1,6 +1,8 @@
 // The table-fed controller: building and refreshing its bank, parsing the table into it.
 #include "quiz/quiz_controller.hpp"
 
+#include <chrono>
+
 #include "quiz/table_parser.hpp"
 #include "state/language_state.hpp"
 
@@ -14,6 +16,28 @@ void NewGecisScript::BuildBank() {
 }
 
 void NewGecisScript::RefreshQuestionTable() {
+  if (checking_) return;
+  if (background != nullptr && !tableServer.host.empty() &&
+      engine().application().networkReachable()) {
+    checking_ = true;
+    background->Start(TableDownloadRequest(tableServer));
+    if (UpdateTxt != nullptr) UpdateTxt->text = "CHECKING FOR UPDATES...";
+    if (UpdateButton != nullptr) UpdateButton->interactable = false;  // one check at a time
+    StartCoroutine(RefreshWhenDownloaded());
+    return;
+  }
+  FinishRefresh();
+}
+
+engine::Routine NewGecisScript::RefreshWhenDownloaded() {
+  while (!background->Finished())
+    co_await engine::WaitForSeconds{std::chrono::milliseconds(50)};
+  checking_ = false;
+  if (UpdateButton != nullptr) UpdateButton->interactable = true;  // the update locks it again
+  FinishRefresh();
+}
+
+void NewGecisScript::FinishRefresh() {
   DataFetchSelecter(false);
   ParseAcquiredTable();
   // A smaller bank must not leave the draw waiting for indices it no longer has.
@@ -45,7 +69,7 @@ void NewGecisScript::ParseAcquiredTable() {
 
 void NewGecisScript::ConstructEverything() {
   const std::string acquired = txt;
-  txt = CleanTableText(txt);
+  txt = CleanTableText(txt, tableServer.limits.maxFileBytes);
   words = SplitTableTokens(txt);
   try {
     TableFetcher();

@@ -22,8 +22,10 @@ class NewGecisScript : public RoundController<NewGecisScript, 500> {
   // Bound by the scene.
   engine::Button* UpdateButton = nullptr;
   engine::Text* UpdateTxt = nullptr;
-  // Given by the program: how to reach the table server.
+  // Given by the program: how to reach the table server, and (where the program has one) the
+  // download that runs away from the main thread, for the update button.
   ftp::Client* ftpClient = nullptr;
+  ftp::BackgroundTransfer* background = nullptr;
   TableServer tableServer;
 
   // The table's text: as acquired before the parse, cleaned after it.
@@ -35,7 +37,9 @@ class NewGecisScript : public RoundController<NewGecisScript, 500> {
   // saved copy into `txt` and records TableState.
   void UpdateApplication();
 
-  // A press of UpdateButton: the update again, a new parse, and the draw starts over.
+  // A press of UpdateButton: the update again, a new parse, and the draw starts over. With a
+  // background transfer the download runs away from the main thread: the label says the check
+  // is on, the game goes on, and the result lands in a later frame.
   void RefreshQuestionTable();
 
   // Cleans and splits `txt`, then reads it into the bank. A malformed table throws TableError,
@@ -56,6 +60,9 @@ class NewGecisScript : public RoundController<NewGecisScript, 500> {
 
  private:
   void DataFetchSelecter(bool TestMode);
+  void FinishRefresh();
+  engine::Routine RefreshWhenDownloaded();
+  bool checking_ = false;
   void ParseAcquiredTable();
   void UseShippedTable();
   // Downloads the file at ftpUrl. With a save path the file goes there (replacing it only once

@@ -357,6 +357,31 @@ LeaderboardScreen& BuildLeaderboardScreen(SceneObject& root, SceneObject& screen
   return board;
 }
 
+// The start-up screen, over everything while the table downloads: the title, what happens, a bar
+// and how to skip it.
+SplashHandles BuildSplash(SceneObject& canvas) {
+  SplashHandles splash;
+  SceneObject& screen = Widget(canvas, "SplashScene", 0, 0, 1280, 720);
+  Panel(screen, "SplashBackground", 0, 0, 1280, 720, {0.04f, 0.03f, 0.09f, 1});
+  splash.screen = &screen;
+  splash.title = &Label(screen, "SplashTitle", 0, 90, 1000, 90, 60);
+  splash.title->bold = true;
+  splash.title->color = kGold;
+  splash.status = &Label(screen, "SplashStatus", 0, -10, 900, 44, 28);
+  Panel(screen, "SplashTrack", 0, -70, 600, 12, {1, 1, 1, 0.15f});
+  splash.bar = Widget(screen, "SplashBar", -300, -70, 0, 12)
+                   .AddComponent<Image>()
+                   .gameObject()
+                   .GetComponent<engine::RectTransform>();
+  splash.bar->gameObject().GetComponent<Image>()->color = kGold;
+  splash.barLeft = -300;
+  splash.barWidth = 600;
+  splash.hint = &Label(screen, "SplashHint", 0, -130, 900, 32, 18);
+  splash.hint->color = Color{1, 1, 1, 0.6f};
+  screen.SetActive(false);
+  return splash;
+}
+
 // Notices at the bottom of the screen, over everything.
 Toast& BuildToast(SceneObject& canvas) {
   Image& back = Panel(canvas, "ToastBox", 0, 320, 640, 48, {0.12f, 0.10f, 0.24f, 0.95f});
@@ -459,6 +484,7 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   } else {
     controller = table = &manager.AddComponent<NewGecisScript>();
     table->ftpClient = options.ftpClient;
+    table->background = options.ftpBackground;
     table->tableServer = options.tableServer;
   }
   manager.AddComponent<skorScript>();
@@ -481,6 +507,7 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   Button* leaderboard_close = nullptr;
   LeaderboardScreen& board = BuildLeaderboardScreen(root, *screens.leaderboard, leaderboard_close);
   Toast& toast = BuildToast(canvas);
+  const SplashHandles splash = BuildSplash(canvas);
   BuildSharing(engine, root, options, menu, final, toast);
   // Every screen fades in as it shows.
   for (SceneObject* screen :
@@ -546,9 +573,11 @@ SceneHandles BuildScene(engine::Engine& engine, const SceneOptions& options) {
   screens.final->SetActive(false);
   screens.pause->SetActive(false);
   screens.leaderboard->SetActive(false);
-  return {{screens.mainMenu, screens.soru, screens.final, screens.pause, screens.leaderboard},
+  return {{screens.mainMenu, screens.soru, screens.final, screens.pause, screens.leaderboard,
+           splash.screen},
           controller,
-          &focus};
+          &focus,
+          splash};
 }
 
 }  // namespace qlx::scene

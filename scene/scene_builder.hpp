@@ -18,6 +18,18 @@ namespace qlx::scene {
 
 enum class Bank { Table, Builtin };
 
+// The start-up screen shown while the table downloads, before anything of the scene starts:
+// the program writes its texts and moves its bar itself.
+struct SplashHandles {
+  engine::SceneObject* screen = nullptr;
+  engine::Text* title = nullptr;
+  engine::Text* status = nullptr;
+  engine::Text* hint = nullptr;
+  engine::RectTransform* bar = nullptr;
+  float barLeft = 0;
+  float barWidth = 0;
+};
+
 // What the rest of the program needs to know about the scene once it is built.
 struct SceneHandles {
   // The screens and the overlay, in scene order.
@@ -26,12 +38,14 @@ struct SceneHandles {
   QuizControllerBase* controller = nullptr;
   // The keyboard's focus.
   engine::FocusNavigator* focus = nullptr;
+  SplashHandles splash;
 };
 
 struct SceneOptions {
   Bank bank = Bank::Table;
   CodeVersion codeVersion;
   ftp::Client* ftpClient = nullptr;
+  ftp::BackgroundTransfer* ftpBackground = nullptr;  // the update button's download, if any
   TableServer tableServer;
   games::Client* gamesClient = nullptr;  // no leaderboard without one
   std::string leaderboardId = "leaderboard";

@@ -52,6 +52,8 @@ constexpr LanguageTexts kEnglish{
     .leaderboardClose = "CLOSE",
     .leaderboardEmpty = "No scores yet: finish a round to be the first.",
     .leaderboardYou = " (you)",
+    .splashChecking = "Checking for new questions\u2026",
+    .splashSkip = "Esc: play without checking",
     .toastOpened = "Opened in your browser",
     .toastCopied = "Copied to the clipboard",
 };
@@ -104,6 +106,8 @@ constexpr LanguageTexts kTurkish{
     .leaderboardClose = "KAPAT",
     .leaderboardEmpty = "Henüz skor yok: ilk sen ol, bir raundu bitir.",
     .leaderboardYou = " (sen)",
+    .splashChecking = "Yeni sorular denetleniyor\u2026",
+    .splashSkip = "Esc: denetlemeden oyna",
     .toastOpened = "Tarayıcınızda açıldı",
     .toastCopied = "Panoya kopyalandı",
 };

@@ -55,6 +55,9 @@ struct LanguageTexts {
   const char* leaderboardClose;
   const char* leaderboardEmpty;
   const char* leaderboardYou;  // after the player's own name
+  // The start-up screen while the table downloads.
+  const char* splashChecking;
+  const char* splashSkip;
   // Notices of what left the game.
   const char* toastOpened;
   const char* toastCopied;

@@ -53,6 +53,14 @@ void Engine::StartScene() {
   if (scene_ != nullptr) scene_->Start();
 }
 
+const Input& Engine::RunFrameBeforeStart() {
+  now_ = std::max(now_, backend_->Now());
+  input_.BeginFrame();
+  backend_->PollInput(input_);
+  if (scene_ != nullptr) backend_->Draw(scene_->root());
+  return input_;
+}
+
 void Engine::Post(Lifetime owner, std::function<void()> task) {
   posted_.push_back({std::move(owner), std::move(task)});
 }

@@ -66,6 +66,10 @@ class Engine {
 
   void StartScene();
   void RunFrame();
+  // A frame before the scene starts, while a start-up screen covers it: the input is read and
+  // handed back for the caller to look at (the back key), then dropped; nothing of the scene
+  // runs; the scene is drawn.
+  const Input& RunFrameBeforeStart();
 
   // Runs `action`, logging an exception that leaves it instead of letting it end the game.
   // `what` names the action in the log line.

@@ -53,6 +53,16 @@ std::optional<std::uint64_t> SizeInReply(std::string_view line) {
   return std::stoull(std::string(digits));
 }
 
+// curl's progress, passed on to the request's: what has gone over, and the stated size.
+int OnProgress(void* context, curl_off_t, curl_off_t now_down, curl_off_t, curl_off_t now_up) {
+  auto* transfer = static_cast<Transfer*>(context);
+  const bool upload = transfer->request->command == "STOR";
+  const auto done = static_cast<std::uint64_t>(upload ? now_up : now_down);
+  const std::optional<std::uint64_t> total =
+      upload ? std::optional<std::uint64_t>(transfer->request->content.size()) : transfer->stated();
+  return transfer->request->progress(done, total) ? 0 : 1;  // non-zero aborts
+}
+
 // Every reply line of the server comes here.
 size_t Reply(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
@@ -174,7 +184,13 @@ TransferResult CurlClient::Send(const Request& request, const DataSink& sink) {
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");  // an address can never switch protocol
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+  if (request.progress) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  } else {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+  }
   // Never CURLOPT_VERBOSE: it would print the PASS line.
   if (request.passive) {
     curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);  // EPSV, then PASV
@@ -229,6 +245,7 @@ TransferResult CurlClient::Send(const Request& request, const DataSink& sink) {
   const CURLcode code = curl_easy_perform(h);
   if (transfer.error) std::rethrow_exception(transfer.error);
   if (!transfer.refusal.empty()) throw TransferError(what + " failed: " + transfer.refusal);
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw TransferError(what + " was cancelled");
   if (code == CURLE_FILESIZE_EXCEEDED) {
     throw TransferError(what + " failed: the file is larger than the limit of " +
                         Bytes(request.limits.maxFileBytes));

@@ -35,6 +35,10 @@ struct Request {
   std::string command = "RETR";
   std::string content;  // STOR: the file's bytes
   TransferLimits limits;
+  // Told, from time to time while the transfer runs, how many bytes have gone over and the
+  // file's size once the server has stated it; returning false stops the transfer (a
+  // TransferError saying it was cancelled). Called on the thread that runs the transfer.
+  std::function<bool(std::uint64_t done, std::optional<std::uint64_t> total)> progress;
 };
 
 // What a finished transfer knows about the file's length.
@@ -65,5 +69,31 @@ class Client {
   virtual ~Client() = default;
   virtual TransferResult Send(const Request& request, const DataSink& sink) = 0;
 };
+
+// How far a transfer has come: the bytes that went over, and the file's size once stated.
+struct Progress {
+  std::uint64_t done = 0;
+  std::optional<std::uint64_t> total;
+};
+
+// A transfer that runs away from the main thread, so that a window never stops answering while
+// a server is slow: started now, its result taken later by a Send of the same request (which
+// waits for it if it has not ended yet). One at a time.
+class BackgroundTransfer {
+ public:
+  virtual ~BackgroundTransfer() = default;
+  virtual void Start(const Request& request) = 0;
+  // No transfer is under way (none was started, or it has ended).
+  virtual bool Finished() const = 0;
+  virtual Progress progress() const = 0;
+  // Ends the transfer as soon as it can; its result is a TransferError saying so.
+  virtual void Cancel() = 0;
+};
+
+// The FTP client lives in a module of its own (qlx-ftp.so), loaded when the first transfer
+// starts, so that a run without one never maps curl and its libraries.
+using OpenClientFunction = Client* (*)();
+inline constexpr const char* kOpenClientSymbol = "qlx_open_ftp_client";
+inline constexpr const char* kClientModule = "qlx-ftp.so";
 
 }  // namespace qlx::ftp

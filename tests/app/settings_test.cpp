@@ -95,12 +95,14 @@ TEST_F(SettingsTest, BadFilesAndValuesAreNamedByFileLineAndKey) {
            Case{"[table_server]\npassword = \"1\\nRNFR a\"\n",
                 "bad.toml:2: error: table_server.password must be free of control characters"},
            Case{"table_server = \"x\"\n", "bad.toml:1: error: table_server must be a table"},
+           Case{"[table_server]\nmax_table_bytes = 10\n",
+                "bad.toml:2: error: table_server.max_table_bytes must be"},
            // toml++ would overflow the stack on these; they are refused before it sees them.
            Case{std::string("[") + Dotted(30000) + "]\n",
                 "bad.toml: error: a key or table header has more than 64 parts"},
            Case{Dotted(30000) + " = 1\n",
                 "bad.toml: error: a key or table header has more than 64 parts"},
-           Case{"# " + std::string(70 * 1024, 'x') + "\n",
+           Case{std::string("# ") + std::string(70 * 1024, 'x') + "\n",
                 "bad.toml: error: the file is larger than 64 KiB"},
        }) {
     errors_.clear();

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/engine/atomic_file.hpp"
 #include "platform/engine/text_file.hpp"
+#include "platform/ftp/background_client.hpp"
 #include "platform/ftp/curl_ftp_client.hpp"
 #include "quiz/quiz_controller.hpp"
 #include "scene/scene_builder.hpp"
@@ -94,6 +96,10 @@ class QuestionSourceTest : public ::testing::Test {
                     nullptr};
     scene::SceneOptions options;
     options.ftpClient = &client_;
+    if (background_) {
+      options.ftpClient = background_.get();
+      options.ftpBackground = background_.get();
+    }
     options.tableServer.host = host;
     options.tableServer.user = user_;
     options.tableServer.password = password;
@@ -123,6 +129,8 @@ class QuestionSourceTest : public ::testing::Test {
   std::string user_ = kUser;
   std::uint64_t maxFileBytes_ = ftp::TransferLimits{}.maxFileBytes;
   ftp::CurlClient client_;
+  // When set, the scene downloads through it, as the game does: away from the main thread.
+  std::unique_ptr<ftp::BackgroundClient> background_;
 };
 
 TEST_F(QuestionSourceTest, FirstStartWithAWorkingServerThenALaterStartWithoutNetwork) {
@@ -336,6 +344,45 @@ TEST_F(QuestionSourceTest, TheSystemLanguagePressesItsButtonOnce) {
     EXPECT_EQ(tr, turkish ? 1 : 0);
     EXPECT_EQ(en, turkish ? 0 : 1);
     EXPECT_EQ(TriggerScript::LangTR(), turkish);
+  }
+}
+
+// The update button with the game's background download: the window goes on while the server
+// takes its time (here, a server that never answers until the time limit), the other controls
+// answer meanwhile, and the result lands in a later frame.
+TEST_F(QuestionSourceTest, TheUpdateButtonNeverHoldsTheFrames) {
+  struct Case {
+    const char* mode;
+    const char* result;
+  };
+  for (const Case c : {Case{"silent", "UPDATE CHECK FAILED"}, Case{"normal", "UP TO DATE : 7/3"}}) {
+    SCOPED_TRACE(c.mode);
+    fs::remove_all(dataDir());
+    testing::FtpServer server(served(), kUser, kPassword, c.mode);
+    Write(served() / "qlxdata.txt", Table("Served", 40));
+    background_ = std::make_unique<ftp::BackgroundClient>(client_);
+    Started s = Start(false, server.host());
+    network_ = true;
+    ASSERT_TRUE(s.updateButton->Tap());
+    EXPECT_EQ(s.updateTxt->text, "CHECKING FOR UPDATES...");
+    EXPECT_FALSE(s.updateButton->interactable) << "one check at a time";
+    // Frames go on while the check runs: another control answers at once.
+    ASSERT_TRUE(s.scene->engine.root().Find("TRButton")->GetComponent<engine::Button>()->Tap());
+    s.scene->Frame(16'666);
+    EXPECT_EQ(s.scene->engine.root().Find("CurrentLang")->GetComponent<engine::Text>()->text,
+              "Mevcut Dil = Türkçe");
+    // Engine time is the test's; the server's is real: frames until the result lands (the
+    // check gives up on its own limits, a few seconds).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (s.updateTxt->text == "CHECKING FOR UPDATES..." &&
+           std::chrono::steady_clock::now() < give_up) {
+      s.scene->Frame(50'000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(s.updateTxt->text, c.result);
+    EXPECT_EQ(NewGecisScript::SoruSayisi, std::string(c.mode) == "normal" ? 40 : 3);
+    s.scene.reset();
+    background_.reset();
   }
 }
 
