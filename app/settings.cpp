@@ -8,32 +8,14 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ftp/ftp_client.hpp"
+
 namespace qlx::app {
 
 namespace {
 
 std::string Where(const std::string& file, const toml::source_region& at) {
   return file + ":" + std::to_string(at.begin.line);
-}
-
-// A host name or address, with an optional port: nothing that could change what the download
-// address means (no path, user or second address in it).
-bool IsHostWithPort(const std::string& host) {
-  if (host.empty()) return true;
-  std::string name = host;
-  const std::size_t colon = host.rfind(':');
-  if (colon != std::string::npos) {
-    const std::string port = host.substr(colon + 1);
-    if (port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
-        std::stoi(port) > 65535) {
-      return false;
-    }
-    name = host.substr(0, colon);
-  }
-  return !name.empty() && name.find_first_not_of(
-                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
-                              std::string::npos;
 }
 
 // toml++ reads keys and nested values recursively: a dotted key or a table header of some
@@ -212,7 +194,7 @@ void ApplySettingsText(GameSettings& settings, const std::string& file, const st
     read.ExpectTable(section);
   TableServer server = settings.tableServer;
   read.Text("table_server", "host", server.host);
-  if (!IsHostWithPort(server.host)) {
+  if (!ftp::IsHostWithPort(server.host)) {
     read.Report(*read.Find("table_server", "host"), "table_server", "host",
                 "a host name or address with an optional :port");
     server.host = settings.tableServer.host;

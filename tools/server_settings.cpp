@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/text_file.hpp"
+#include "platform/ftp/ftp_client.hpp"
 
 namespace qlx::tools {
 
@@ -151,26 +152,6 @@ class KeyDepth {
   std::vector<Open> open_;
 };
 
-// A host name or address with an optional port, as the game checks it: nothing that could change
-// what the address means (no path, user or second address).
-bool IsHostWithPort(const std::string& host) {
-  if (host.empty()) return true;
-  std::string name = host;
-  const std::size_t colon = host.rfind(':');
-  if (colon != std::string::npos) {
-    const std::string port = host.substr(colon + 1);
-    if (port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
-        std::stoi(port) > 65535) {
-      return false;
-    }
-    name = host.substr(0, colon);
-  }
-  return !name.empty() && name.find_first_not_of(
-                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
-                              std::string::npos;
-}
-
 class Reader {
  public:
   Reader(const std::string& name, const toml::table& server, std::string& error)
@@ -269,7 +250,7 @@ bool ApplyServerSettings(ServerSettings& settings, const std::string& name, std:
   Reader read(name, *section->as_table(), error);
   ServerSettings next = settings;
   if (!read.Text("host", next.host)) return false;
-  if (!IsHostWithPort(next.host)) {
+  if (!ftp::IsHostWithPort(next.host)) {
     return read.Fail(*section->as_table()->get("host"), "host",
                      "must be a host name or address with an optional :port");
   }

@@ -90,6 +90,27 @@ class BackgroundTransfer {
   virtual void Cancel() = 0;
 };
 
+// A host name or address with an optional port, as a server setting must be: nothing that could
+// change what an ftp:// address means (no path, user or second address). Empty means no server.
+inline bool IsHostWithPort(std::string_view host) {
+  if (host.empty()) return true;
+  std::string_view name = host;
+  const std::size_t colon = host.rfind(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string_view::npos) {
+      return false;
+    }
+    const int number = std::stoi(std::string(port));
+    if (number < 1 || number > 65535) return false;
+    name = host.substr(0, colon);
+  }
+  return !name.empty() && name.find_first_not_of(
+                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+                              std::string_view::npos;
+}
+
 // The FTP client lives in a module of its own (qlx-ftp.so), loaded when the first transfer
 // starts, so that a run without one never maps curl and its libraries.
 using OpenClientFunction = Client* (*)();
