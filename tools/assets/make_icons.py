@@ -13,11 +13,12 @@ It writes 16x16.png ... 256x256.png to packaging/icons/ (not data/: the icons
 belong to the desktop, not to the game's data folder).
 """
 
-import math
 import os
 import sys
 
 from PIL import Image, ImageDraw
+
+from make_question_pictures import ellipse_pts  # the note heads of the question pictures
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT_DIR = os.path.join(ROOT, "packaging", "icons")
@@ -27,17 +28,6 @@ BACKGROUND = (15, 13, 30, 255)     # #0F0D1E, the menu's dark purple
 RIM = (51, 41, 107, 255)           # the buttons' purple
 BARS = (41, 33, 84, 255)           # a quieter purple for the equaliser
 GOLD = (255, 215, 0, 255)          # #FFD700, the game's accent
-
-
-def ellipse_pts(cx, cy, a, b, angle_deg, n=160):
-    ang = math.radians(angle_deg)
-    ca, sa = math.cos(ang), math.sin(ang)
-    pts = []
-    for i in range(n):
-        t = 2 * math.pi * i / n
-        x, y = a * math.cos(t), b * math.sin(t)
-        pts.append((cx + x * ca - y * sa, cy + x * sa + y * ca))
-    return pts
 
 
 def draw(size):
@@ -69,7 +59,7 @@ def draw(size):
     stem_tops = (0.27, 0.19)
     beam = 0.11
     for (cx, cy), top in zip(heads, stem_tops):
-        d.polygon(ellipse_pts(cx * s, cy * s, a * s, b * s, -22), fill=GOLD)
+        d.polygon(ellipse_pts(cx * s, cy * s, a * s, b * s, 22, n=160), fill=GOLD)
         right = cx + a * 0.93
         d.rectangle(box(right - stem, top, right, cy), fill=GOLD)
     (lx, _), (rx, _) = heads
