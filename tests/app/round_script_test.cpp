@@ -30,6 +30,26 @@ std::int64_t StoredBest(const fs::path& database) {
   return best;
 }
 
+// Plays `script` headless with seed 11 and no network in `data`; the status, the error output
+// and the dumps, one JSON object each.
+struct ScriptRun {
+  int status = -1;
+  std::string err;
+  std::vector<nlohmann::json> dumps;
+};
+
+ScriptRun PlayScript(const fs::path& data, const std::string& script) {
+  const auto run = testing::Run(std::string(QLX_GAME) + " --headless --seed 11 --network off " +
+                                    "--data-dir " + data.string() + " --script -",
+                                script);
+  ScriptRun result{run.status, run.err, {}};
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line))
+    result.dumps.push_back(nlohmann::json::parse(line));
+  return result;
+}
+
 TEST(RoundScriptTest, FifteenAnswersReachTheFinalScreenAndASecondRoundStarts) {
   const fs::path data = fs::temp_directory_path() / ("qlx-round-" + std::to_string(::getpid()));
   fs::remove_all(data);
@@ -37,15 +57,9 @@ TEST(RoundScriptTest, FifteenAnswersReachTheFinalScreenAndASecondRoundStarts) {
   for (int q = 0; q < 15; ++q)
     script += "press " + std::string(1, "ABCD"[q % 4]) + "Button\nwait 1\n";
   script += "dump\npress FinalButton\nframe\ndump\npress MainButton\ndump\n";
-  const auto run = testing::Run(std::string(QLX_GAME) + " --headless --seed 11 --network off " +
-                                    "--data-dir " + data.string() + " --script -",
-                                script);
+  const ScriptRun run = PlayScript(data, script);
   ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream lines(run.out);
-  std::string line;
-  std::vector<nlohmann::json> dumps;
-  while (std::getline(lines, line))
-    dumps.push_back(nlohmann::json::parse(line));
+  const std::vector<nlohmann::json>& dumps = run.dumps;
   ASSERT_EQ(dumps.size(), 3u);
 
   const nlohmann::json& final = dumps[0];
@@ -104,16 +118,10 @@ TEST(RoundScriptTest, EveryWayOutOfARoundStartsTheNextFromZero) {
     for (int q = 0; q < 15; ++q)
       script += "press BButton\nwait 1\n";
     script += "dump\n";
-    const auto run = testing::Run(std::string(QLX_GAME) + " --headless --seed 11 --network off " +
-                                      "--data-dir " + data.string() + " --script -",
-                                  script);
+    const ScriptRun run = PlayScript(data, script);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::istringstream lines(run.out);
-    std::string line;
-    std::vector<nlohmann::json> dumps;
-    while (std::getline(lines, line))
-      dumps.push_back(nlohmann::json::parse(line));
-    ASSERT_EQ(dumps.size(), 4u) << run.out;
+    const std::vector<nlohmann::json>& dumps = run.dumps;
+    ASSERT_EQ(dumps.size(), 4u) << run.err;
     const nlohmann::json& at_final = dumps[0];
     ASSERT_GT(at_final["state"]["CorrectAnswer"], 0) << "the first round must score to show this";
     EXPECT_NE(at_final["shown"], nlohmann::json::array({"SoruScene", "FinalScene"}));
