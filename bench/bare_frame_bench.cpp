@@ -1,6 +1,7 @@
 // The question frame's SDL calls made bare, without the game: the same clear, fills and texture
 // copies that the window back end makes for the question screen (frame_bench), on SDL's
-// offscreen driver with the software renderer; and the floor of any frame, a clear and a present.
+// offscreen driver with the software renderer; the floor of any frame, a clear and a present;
+// and the question panel's translucent fill alone.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -191,6 +192,20 @@ void BM_BareQuestionFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareQuestionFrame)->Unit(benchmark::kMicrosecond);
+
+// The question panel's translucent fill alone over a cleared frame: the software renderer blends
+// each of its 800x380 pixels.
+void BM_TranslucentPanel(benchmark::State& state) {
+  SDL_Renderer* renderer = Window().renderer();
+  const Fill panel{{240, 20, 800, 380}, {15, 13, 31, 199}};
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    FillRect(renderer, panel);
+    SDL_RenderPresent(renderer);
+  }
+}
+BENCHMARK(BM_TranslucentPanel)->Unit(benchmark::kMicrosecond);
 
 // The least any frame costs: a clear and a present.
 void BM_ClearAndPresent(benchmark::State& state) {
