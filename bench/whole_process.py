@@ -199,7 +199,8 @@ def fmt_ms(value):
 
 
 def row(table, figure, game, bare, ratio, goal, held):
-    table.append((figure, game, bare, ratio, goal, "held" if held else "**not held**"))
+    verdict = "—" if held is None else "held" if held else "**not held**"
+    table.append((figure, game, bare, ratio, goal, verdict))
 
 
 def print_table(table, machine):
@@ -340,7 +341,7 @@ def main():
             row(table, "question frame draw (CPU)", fmt_ms(g),
                 f"{fmt_ms(b)}; floor {fmt_ms(f)}", f"{g / b:.2f}× bare", "≤ 1.2 ms", g <= 1.2)
             row(table, "question frame, the counter's text new", fmt_ms(t), fmt_ms(b),
-                f"{t / b:.2f}× bare", "(for reference)", True)
+                f"{t / b:.2f}× bare", "(for reference)", None)
         if wanted("background"):
             times = google_benchmark(os.path.join(bin_dir, "frame_bench"),
                                      flags + ["--benchmark_filter=NewBackground"])
