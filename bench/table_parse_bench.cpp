@@ -1,5 +1,5 @@
-// The question table's parse against a plain split of the same text into tokens. The parse
-// should stay within three times the split: compare the two lines of one run.
+// The question table's parse against a plain split of the same text into tokens: compare the
+// two lines of one run (bench/whole_process.py prints their ratio).
 
 #include <benchmark/benchmark.h>
 
