@@ -2,8 +2,6 @@
 #include "platform/sdl/sdl_backend.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include "platform/engine/layout.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/widgets.hpp"
+#include "platform/sdl/picture_store.hpp"
+#include "platform/sdl/png_file.hpp"
 
 namespace qlx::sdl {
 
@@ -103,11 +103,6 @@ std::size_t NextCharacter(const std::string& s, std::size_t at) {
   return at;
 }
 
-SDL_Surface* DecodePicture(const std::string& bytes) {
-  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return IMG_Load_RW(in, 1);
-}
-
 }  // namespace
 
 void SdlBackend::AttachLog(engine::Log& log) {
@@ -163,7 +158,6 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
     throw std::runtime_error("cannot draw in the window: " + why);
   }
   if (TTF_Init() != 0) Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-  IMG_Init(IMG_INIT_PNG);
   for (auto [file, bytes] : {std::pair{"Fonts/DejaVuSans.ttf", &regular_bytes_},
                              std::pair{"Fonts/DejaVuSans-Bold.ttf", &bold_bytes_}}) {
     if (auto font = ReadAsset(file, std::string::npos)) {
@@ -172,28 +166,29 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
       Error(std::string("the font ") + file + " is missing from " + options.assetRoot.string());
     }
   }
-  decoder_ = std::thread([this] { DecodeAhead(); });
+  // A picture decoded on the worker wakes an idle loop, which uploads it in its next frame.
+  picture_decoded_event_ = SDL_RegisterEvents(1);
+  pictures_ = std::make_unique<PictureStore>(
+      renderer_,
+      [root = options.assetRoot](const std::string& asset) {
+        return desktop::ReadAssetFile(root, asset, std::string::npos);
+      },
+      [event_type = picture_decoded_event_] {
+        SDL_Event event{};
+        event.type = event_type;
+        SDL_PushEvent(&event);
+      });
   start_ticks_ = SDL_GetTicks64();
 }
 
 SdlBackend::~SdlBackend() {
-  {
-    std::lock_guard lock(decode_mutex_);
-    decoder_stop_ = true;
-  }
-  decode_wake_.notify_all();
-  decoder_.join();
-  for (auto& [asset, surface] : decoded_)
-    SDL_FreeSurface(surface);
-  if (audio_) CloseAudio();
+  pictures_.reset();
+  mixer_.Close();
   for (auto& [key, text] : texts_)
     SDL_DestroyTexture(text.texture);
-  for (auto& [asset, picture] : pictures_)
-    SDL_DestroyTexture(picture.texture);
   for (auto& [key, font] : fonts_)
     TTF_CloseFont(font);
   TTF_Quit();
-  IMG_Quit();
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -312,6 +307,9 @@ void SdlBackend::ToggleFullscreen() {
 
 void SdlBackend::Draw(engine::SceneObject& root) {
   ReleaseAudioWhenSilent();
+  // Every frame, drawn or not: the pictures decoded since the last become textures now, in the
+  // idle time before they show.
+  pictures_->UploadDecoded();
   // Every drawn field moves the version: an unchanged scene is not drawn again.
   if (!dirty_ && engine::DrawVersion() == drawn_version_) return;
   drawn_version_ = engine::DrawVersion();
@@ -328,8 +326,7 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
   SDL_RenderClear(renderer_);
   for (auto& [key, text] : texts_)
     text.used = false;
-  for (auto& [asset, picture] : pictures_)
-    picture.used = false;
+  pictures_->BeginFrame();
   const ScreenSize out = Screen();
   const float sw = static_cast<float>(out.width);
   const float sh = static_cast<float>(out.height);
@@ -373,11 +370,7 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
     SDL_DestroyTexture(entry.second.texture);
     return true;
   });
-  std::erase_if(pictures_, [this](auto& entry) {
-    if (entry.second.used || prepared_.contains(entry.first)) return false;
-    SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  pictures_->EndFrame();
 }
 
 void SdlBackend::DrawObject(engine::SceneObject& object, float alpha, bool disabled) {
@@ -437,59 +430,11 @@ void SdlBackend::DrawButtonState(const engine::Button& button, float x, float y,
 }
 
 void SdlBackend::PreparePicture(const engine::Picture& picture) {
-  prepared_.insert(picture.asset);
-  if (pictures_.contains(picture.asset)) return;
-  {
-    std::lock_guard lock(decode_mutex_);
-    if (decoded_.contains(picture.asset)) return;
-    to_decode_.push_back(picture.asset);
-  }
-  decode_wake_.notify_one();
+  pictures_->Prepare(picture.asset);
 }
 
-void SdlBackend::DecodeAhead() {
-  std::unique_lock lock(decode_mutex_);
-  for (;;) {
-    decode_wake_.wait(lock, [this] { return decoder_stop_ || !to_decode_.empty(); });
-    if (decoder_stop_) return;
-    const std::string asset = to_decode_.front();
-    to_decode_.pop_front();
-    lock.unlock();
-    // Reading and decoding are the slow part; the texture is made on the main thread.
-    SDL_Surface* surface = nullptr;
-    if (const auto bytes = desktop::ReadAssetFile(options_.assetRoot, asset, std::string::npos)) {
-      surface = DecodePicture(*bytes);
-    }
-    lock.lock();
-    if (surface != nullptr && !decoded_.emplace(asset, surface).second) SDL_FreeSurface(surface);
-  }
-}
-
-SDL_Texture* SdlBackend::PictureTexture(const std::string& asset) {
-  if (const auto found = pictures_.find(asset); found != pictures_.end()) {
-    found->second.used = true;
-    return found->second.texture;
-  }
-  SDL_Surface* surface = nullptr;
-  {
-    std::lock_guard lock(decode_mutex_);
-    if (const auto ready = decoded_.find(asset); ready != decoded_.end()) {
-      surface = ready->second;
-      decoded_.erase(ready);
-    }
-  }
-  if (surface == nullptr) {
-    if (const auto bytes = ReadAsset(asset, std::string::npos)) surface = DecodePicture(*bytes);
-  }
-  SDL_Texture* texture = nullptr;
-  if (surface != nullptr) {
-    texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-  }
-  if (texture == nullptr) Error("cannot load the picture " + asset + ": " + IMG_GetError());
-  prepared_.erase(asset);  // shown now: kept while it is drawn
-  pictures_[asset] = {texture, true};
-  return texture;
+std::size_t SdlBackend::picturesHeld() const {
+  return pictures_->held();
 }
 
 void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w, float h,
@@ -500,10 +445,19 @@ void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w
     FillRect(c, alpha, x, y, w, h);
     return;
   }
-  SDL_Texture* texture = PictureTexture(sprite->asset);
+  std::string error;
+  SDL_Texture* texture = pictures_->Texture(sprite->asset, error);
+  if (!error.empty()) Error("cannot load the picture " + sprite->asset + ": " + error);
   if (texture == nullptr) return;
   SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(texture, Byte(c.a * alpha));
+  const float a = c.a * alpha;
+  SDL_SetTextureAlphaMod(texture, Byte(a));
+  // An opaque picture drawn at full strength replaces what is beneath: a plain copy.
+  Uint32 format = 0;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  SDL_SetTextureBlendMode(texture, a >= 1.0f && !SDL_ISPIXELFORMAT_ALPHA(format)
+                                       ? SDL_BLENDMODE_NONE
+                                       : SDL_BLENDMODE_BLEND);
   SDL_FRect rect{x, y, w, h};
   if (image.preserveAspect && sprite->width > 0 && sprite->height > 0) {
     const float scale =
@@ -700,31 +654,24 @@ void SdlBackend::DrawText(const engine::Text& label, float x, float y, float w, 
 }
 
 bool SdlBackend::OpenAudio() {
-  if (audio_tried_) return audio_;
-  audio_tried_ = true;
+  if (mixer_.isOpen()) return true;
   // Without a device, nothing of audio starts (SDL's audio thread would otherwise poll for one
   // and hold the quit).
-  if (no_device_ || !desktop::AudioDevicePresent()) {
-    if (!no_device_) Info("no sound device, the game runs silent");
+  if (no_device_) return false;
+  std::string error;
+  if (!desktop::AudioDevicePresent() || !mixer_.Open(error)) {
+    Info("no sound device, the game runs silent" + (error.empty() ? "" : ": " + error));
     no_device_ = true;
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Info(std::string("no sound device, the game runs silent: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    no_device_ = true;
-    return false;
-  }
-  audio_ = true;
   return true;
 }
 
 void SdlBackend::ReleaseAudioWhenSilent() {
-  // An open device wakes its thread tens of times a second even to play silence: after a few
-  // seconds with nothing to play it is closed, and opened again for the next sound.
-  if (!audio_) return;
-  if (Mix_Playing(-1) > 0) {
+  // An open device wakes its thread every period even to play silence: after a few seconds
+  // with nothing to play it is closed, and opened again for the next sound.
+  if (!mixer_.isOpen()) return;
+  if (mixer_.AnyPlaying()) {
     silent_since_ = 0;
     return;
   }
@@ -738,48 +685,32 @@ void SdlBackend::ReleaseAudioWhenSilent() {
 }
 
 void SdlBackend::CloseAudio() {
-  Mix_HaltChannel(-1);
-  // Loaded clips are in the device's format: they go with it.
-  for (auto& [path, chunk] : chunks_)
-    Mix_FreeChunk(chunk);
-  chunks_.clear();
-  channels_.clear();
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audio_ = false;
-  audio_tried_ = false;
+  mixer_.Close();
+  voices_.clear();
   silent_since_ = 0;
 }
 
 void SdlBackend::PlaySound(const engine::AudioSource& source) {
   if (!source.clip || !OpenAudio()) return;
   const std::string& asset = source.clip->asset;
-  Mix_Chunk*& chunk = chunks_[asset];
-  if (chunk == nullptr) {
-    if (const auto bytes = ReadAsset(asset, std::string::npos)) {
-      chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-    }
-    if (chunk == nullptr) {
-      Error("cannot load the sound " + asset + ": " + Mix_GetError());
+  if (!mixer_.Loaded(asset)) {
+    std::string error = "cannot read it";
+    const auto bytes = ReadAsset(asset, std::string::npos);
+    if (!bytes || !mixer_.Load(asset, *bytes, error)) {
+      Error("cannot load the sound " + asset + ": " + error);
       return;
     }
   }
   StopSound(source);
   silent_since_ = 0;
-  const int channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
-  if (channel < 0) return;
-  Mix_Volume(channel, static_cast<int>(std::lround(source.volume * MIX_MAX_VOLUME)));
-  channels_[&source] = channel;
+  if (const int voice = mixer_.Play(asset, source.volume, source.loop)) voices_[&source] = voice;
 }
 
 void SdlBackend::StopSound(const engine::AudioSource& source) {
-  const auto found = channels_.find(&source);
-  if (found == channels_.end()) return;
-  if (audio_ && source.clip && Mix_Playing(found->second) != 0 &&
-      Mix_GetChunk(found->second) == chunks_[source.clip->asset]) {
-    Mix_HaltChannel(found->second);
-  }
-  channels_.erase(found);
+  const auto found = voices_.find(&source);
+  if (found == voices_.end()) return;
+  mixer_.Stop(found->second);
+  voices_.erase(found);
 }
 
 bool SdlBackend::OpenURL(const std::string& url) {
@@ -808,8 +739,8 @@ std::string SdlBackend::SaveScreenshot(engine::SceneObject& root,
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
                            surface->pitch) != 0) {
     error = std::string("cannot read the window: ") + SDL_GetError();
-  } else if (IMG_SavePNG(surface, file.c_str()) != 0) {
-    error = "cannot write " + file.string() + ": " + IMG_GetError();
+  } else {
+    error = WritePng(*surface, file);
   }
   SDL_FreeSurface(surface);
   SDL_RenderPresent(renderer_);
@@ -848,10 +779,16 @@ std::optional<std::string> SdlBackend::ReadAsset(const std::string& path, std::s
   SDL_RWops* in = SDL_RWFromFile((options_.assetRoot / path).c_str(), "rb");
   if (in == nullptr) return std::nullopt;
   std::string bytes;
-  char buffer[16384];
-  std::size_t n = 0;
-  while (bytes.size() < limit && (n = SDL_RWread(in, buffer, 1, sizeof buffer)) > 0) {
-    bytes.append(buffer, n);
+  // A file of known size in one read (the fonts are most of a start's reading); a stream
+  // without one in pieces.
+  if (const Sint64 size = SDL_RWsize(in); size >= 0) {
+    bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(size), limit));
+    bytes.resize(SDL_RWread(in, bytes.data(), 1, bytes.size()));
+  } else {
+    char buffer[16384];
+    std::size_t n = 0;
+    while (bytes.size() < limit && (n = SDL_RWread(in, buffer, 1, sizeof buffer)) > 0)
+      bytes.append(buffer, n);
   }
   SDL_RWclose(in);
   if (bytes.size() > limit) bytes.resize(limit);

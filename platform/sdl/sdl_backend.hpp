@@ -1,16 +1,12 @@
 // The SDL2 back end: the real window, text, pictures, sound and the desktop services.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -18,14 +14,13 @@
 
 #include "platform/engine/backend.hpp"
 #include "platform/engine/input.hpp"
+#include "platform/sdl/sound_mixer.hpp"
 #include "platform/sdl/window_options.hpp"
 
 // Forward declarations keep SDL out of every file that includes this one.
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
-struct Mix_Chunk;
 typedef struct _TTF_Font TTF_Font;
 
 namespace qlx::engine {
@@ -48,10 +43,13 @@ struct TextLayout {
   bool truncated = false;
 };
 
-// The SDL2 back end: a real window, text through SDL_ttf, pictures through SDL_image, sound
-// through SDL_mixer. It draws only when something drawn has changed, so an idle menu costs
-// almost nothing; it opens the sound device only when there is one and a sound is to play, and
-// lets it sleep while nothing sounds.
+class PictureStore;
+
+// The SDL2 back end: a real window, text through SDL_ttf, PNG pictures decoded ahead through
+// libpng (PictureStore), WAV sounds mixed into SDL's own audio device (SoundMixer). It draws
+// only when something drawn has changed, so an idle menu costs almost nothing; it opens the
+// sound device only when there is one and a sound is to play, and closes it after a few seconds
+// of silence.
 class SdlBackend final : public engine::Backend {
  public:
   explicit SdlBackend(const WindowOptions& options);
@@ -83,8 +81,8 @@ class SdlBackend final : public engine::Backend {
 
   int framesPresented() const { return frames_presented_; }
   // Pictures decoded and held now (drawn or prepared), for tests and benchmarks.
-  std::size_t picturesHeld() const { return pictures_.size(); }
-  bool audioOpen() const { return audio_; }
+  std::size_t picturesHeld() const;
+  bool audioOpen() const { return mixer_.isOpen(); }
   void AttachLog(engine::Log& log) override;
 
  private:
@@ -107,10 +105,6 @@ class SdlBackend final : public engine::Backend {
     int width = 0, height = 0;
     bool used = true;
   };
-  struct HeldPicture {
-    SDL_Texture* texture = nullptr;
-    bool used = true;
-  };
 
   void DrawScene(engine::SceneObject& root);
   void DrawObject(engine::SceneObject& object, float alpha, bool disabled);
@@ -120,14 +114,12 @@ class SdlBackend final : public engine::Backend {
   void FillRect(const engine::Color& color, float alpha, float x, float y, float w, float h);
   void Frame(const engine::Color& color, float alpha, float x, float y, float w, float h,
              float thickness);
-  SDL_Texture* PictureTexture(const std::string& asset);
   TTF_Font* Font(int size, bool bold);
   std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width,
                                 bool break_words);
   bool OpenAudio();
   void ReleaseAudioWhenSilent();
   void CloseAudio();
-  void DecodeAhead();
 
   void Info(const std::string& message);
   void Error(const std::string& message);
@@ -137,8 +129,7 @@ class SdlBackend final : public engine::Backend {
   std::vector<std::pair<bool, std::string>> early_messages_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  bool audio_ = false;
-  bool audio_tried_ = false;
+  SoundMixer mixer_;
   bool no_device_ = false;
   engine::Micros silent_since_ = 0;
   static constexpr engine::Micros kSilenceBeforeClosing = 3'000'000;
@@ -156,18 +147,9 @@ class SdlBackend final : public engine::Backend {
   std::string bold_bytes_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<TextKey, RenderedText> texts_;
-  std::unordered_map<std::string, HeldPicture> pictures_;
-  std::unordered_map<std::string, Mix_Chunk*> chunks_;
-  std::unordered_map<const engine::AudioSource*, int> channels_;
-
-  // Pictures decoded ahead on a worker thread; uploaded to the renderer on the main thread.
-  std::thread decoder_;
-  std::mutex decode_mutex_;
-  std::condition_variable decode_wake_;
-  std::deque<std::string> to_decode_;
-  std::map<std::string, SDL_Surface*> decoded_;
-  std::set<std::string> prepared_;  // wanted soon: kept when not drawn
-  bool decoder_stop_ = false;
+  std::unique_ptr<PictureStore> pictures_;  // made once the renderer is
+  std::unordered_map<const engine::AudioSource*, int> voices_;
+  std::uint32_t picture_decoded_event_ = 0;
 };
 
 }  // namespace qlx::sdl
