@@ -1,6 +1,7 @@
 // The question table parser and the canonical form that qlx-table fmt writes.
 #include "quiz/table_parser.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -32,19 +33,31 @@ char32_t NextCodePoint(std::string_view s, std::size_t& at) {
   return c;
 }
 
-// The byte range of `text` without white space at either end.
+// The byte range of `text` without white space at either end. Only the ends are decoded: the
+// middle of a table is most of it.
 std::pair<std::size_t, std::size_t> TrimmedRange(std::string_view text) {
-  std::size_t at = 0;
-  std::size_t begin = text.size();
-  std::size_t end = 0;
-  while (at < text.size()) {
-    const std::size_t here = at;
-    if (!IsUnicodeWhiteSpace(NextCodePoint(text, at))) {
-      if (begin == text.size()) begin = here;
-      end = at;
-    }
+  std::size_t begin = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    begin = at;
+    if (!IsUnicodeWhiteSpace(NextCodePoint(text, at))) break;
+    begin = at;
   }
   if (begin == text.size()) return {0, 0};
+  std::size_t end = text.size();
+  while (end > begin) {
+    // The start of the last character: back over its continuation bytes, at most three.
+    std::size_t start = end - 1;
+    while (start > begin && end - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+      --start;
+    }
+    std::size_t at = start;
+    const char32_t c = NextCodePoint(text, at);
+    // Bytes that are not one whole character (not valid UTF-8) count one by one.
+    if (at != end) start = end - 1;
+    if (at != end || !IsUnicodeWhiteSpace(c)) break;
+    end = start;
+  }
   return {begin, end};
 }
 
@@ -179,10 +192,14 @@ class Parser {
 
   // Words up to the next star token, each followed by one blank; the star is dropped.
   void Gather(std::optional<std::string> SoruStruct::*field, const char* section) {
-    const std::string expected = std::string("a word of ") + section + " or the star ending it";
+    // What was expected is put into words only when it is told.
+    const auto fail = [&](const std::string& problem) {
+      Fail(problem, std::string("a word of ") + section + " or the star ending it");
+    };
     for (;;) {
-      const std::string_view token = Token(expected.c_str());
-      if (token.empty()) Fail(kEmptyToken, expected);
+      if (!current_) fail("the table ends too early");
+      const std::string_view token = *current_;
+      if (token.empty()) fail(kEmptyToken);
       if (token.front() == '*') break;
       std::optional<std::string>& text = Record().*field;
       if (!text) text.emplace();
@@ -295,20 +312,25 @@ std::string CleanTableText(std::string_view text, std::size_t maxBytes) {
   // Refused before it is copied or split: a huge text would cost many times its size.
   if (text.size() > maxBytes) throw TableTooLarge(text.size(), maxBytes);
   const auto [begin, end] = TrimmedRange(text);
+  const std::string_view kept = text.substr(begin, end - begin);
   std::string cleaned;
-  cleaned.reserve(end - begin);
-  for (std::size_t at = begin; at < end; ++at) {
-    if (text[at] != '\r') {
-      cleaned.push_back(text[at]);
-    } else if (at + 1 == end || text[at + 1] != '\n') {
-      cleaned.push_back('\n');  // a lone CR ends its line; the CR of CR LF goes
-    }
+  cleaned.reserve(kept.size());
+  // Copied a line at a time, between the CRs.
+  for (std::size_t at = 0; at < kept.size();) {
+    const std::size_t cr = std::min(kept.find('\r', at), kept.size());
+    cleaned.append(kept, at, cr - at);
+    if (cr == kept.size()) break;
+    // A lone CR ends its line; the CR of CR LF goes.
+    if (cr + 1 == kept.size() || kept[cr + 1] != '\n') cleaned.push_back('\n');
+    at = cr + 1;
   }
   return cleaned;
 }
 
 std::vector<std::string> SplitTableTokens(std::string_view cleaned) {
   std::vector<std::string> tokens;
+  tokens.reserve(
+      1 + static_cast<std::size_t>(std::count_if(cleaned.begin(), cleaned.end(), IsSeparator)));
   StrictSource source(cleaned);
   while (const std::optional<std::string_view> token = source.Next())
     tokens.emplace_back(*token);
