@@ -158,14 +158,6 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
     throw std::runtime_error("cannot draw in the window: " + why);
   }
   if (TTF_Init() != 0) Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-  for (auto [file, bytes] : {std::pair{"Fonts/DejaVuSans.ttf", &regular_bytes_},
-                             std::pair{"Fonts/DejaVuSans-Bold.ttf", &bold_bytes_}}) {
-    if (auto font = ReadAsset(file, std::string::npos)) {
-      *bytes = std::move(*font);
-    } else {
-      Error(std::string("the font ") + file + " is missing from " + options.assetRoot.string());
-    }
-  }
   // A picture decoded on the worker wakes an idle loop, which uploads it in its next frame.
   picture_decoded_event_ = SDL_RegisterEvents(1);
   pictures_ = std::make_unique<PictureStore>(
@@ -474,7 +466,7 @@ TTF_Font* SdlBackend::Font(int size, bool bold) {
   const auto key = std::pair{size, bold};
   if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   // The real bold face: a synthesised bold squeezes the dots of Ü and Ö into one.
-  const std::string& bytes = bold && !bold_bytes_.empty() ? bold_bytes_ : regular_bytes_;
+  const std::string& bytes = FaceBytes(bold);
   TTF_Font* font = nullptr;
   if (!bytes.empty()) {
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -483,6 +475,21 @@ TTF_Font* SdlBackend::Font(int size, bool bold) {
   if (font == nullptr) Error("cannot open the font: " + std::string(TTF_GetError()));
   fonts_[key] = font;
   return font;
+}
+
+const std::string& SdlBackend::FaceBytes(bool bold) {
+  // Read when a text first needs it, not at the start: the first frame, faded in from nothing,
+  // draws no text.
+  std::optional<std::string>& bytes = bold ? bold_bytes_ : regular_bytes_;
+  if (!bytes) {
+    const char* file = bold ? "Fonts/DejaVuSans-Bold.ttf" : "Fonts/DejaVuSans.ttf";
+    bytes = ReadAsset(file, std::string::npos).value_or("");
+    if (bytes->empty()) {
+      Error(std::string("the font ") + file + " is missing from " + options_.assetRoot.string());
+    }
+  }
+  if (bold && bytes->empty()) return FaceBytes(false);
+  return *bytes;
 }
 
 std::vector<std::string> SdlBackend::Wrap(TTF_Font* font, const std::string& text, int width,

@@ -115,6 +115,7 @@ class SdlBackend final : public engine::Backend {
   void Frame(const engine::Color& color, float alpha, float x, float y, float w, float h,
              float thickness);
   TTF_Font* Font(int size, bool bold);
+  const std::string& FaceBytes(bool bold);
   std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width,
                                 bool break_words);
   bool OpenAudio();
@@ -142,9 +143,10 @@ class SdlBackend final : public engine::Backend {
   std::uint64_t start_ticks_ = 0;
   engine::Micros last_now_ = 0;
   int frames_presented_ = 0;
-  // TTF_OpenFontRW reads from these while the fonts are open.
-  std::string regular_bytes_;
-  std::string bold_bytes_;
+  // The two faces' files, read on first use; TTF_OpenFontRW reads from them while the fonts
+  // are open.
+  std::optional<std::string> regular_bytes_;
+  std::optional<std::string> bold_bytes_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<TextKey, RenderedText> texts_;
   std::unique_ptr<PictureStore> pictures_;  // made once the renderer is

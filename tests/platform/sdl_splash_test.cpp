@@ -142,18 +142,22 @@ TEST(SplashTest, ASilentServerNeverFreezesTheWindowAndTheBackKeySkipsIt) {
   testing::FtpServer server(dir / "served", "quiz", "123456", "silent");
   std::ofstream(dir / "settings.toml") << "[table_server]\nhost = \"" << server.host()
                                        << "\"\nuser = \"quiz\"\npassword = \"123456\"\n";
-  // A display of its own.
-  int display = 90;
-  while (fs::exists(std::string("/tmp/.X11-unix/X") + std::to_string(display)))
-    ++display;
-  const std::string name = std::string(":") + std::to_string(display);
-  Child xvfb({"/usr/bin/Xvfb", name, "-screen", "0", "1280x720x24", "-fbdir", (dir / "fb").string(),
-              "-nolisten", "tcp"},
+  // A display of its own: Xvfb picks a free one and writes its number down the pipe, so tests
+  // starting their servers at once never race for a number.
+  int numbers[2];
+  ASSERT_EQ(::pipe(numbers), 0);
+  Child xvfb({"/usr/bin/Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
+              "1280x720x24", "-fbdir", (dir / "fb").string(), "-nolisten", "tcp"},
              {});
+  ::close(numbers[1]);
+  std::string number;
+  char digit = 0;
+  while (::read(numbers[0], &digit, 1) == 1 && digit != '\n')
+    number.push_back(digit);
+  ::close(numbers[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string name = ":" + number;
   const fs::path fb = dir / "fb" / "Xvfb_screen0";
-  for (int i = 0; i < 100 && !fs::exists(std::string("/tmp/.X11-unix/X") + std::to_string(display));
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string display_env = std::string("DISPLAY=") + name;
   Child game({QLX_GAME, "--network", "on", "--data-dir", (dir / "data").string(), "--settings",
               (dir / "settings.toml").string()},
