@@ -43,10 +43,19 @@ void PictureStore::Prepare(const std::string& asset) {
   wake_.notify_one();
 }
 
+void PictureStore::StartDecoding() {
+  {
+    std::lock_guard lock(mutex_);
+    if (decoding_) return;
+    decoding_ = true;
+  }
+  wake_.notify_one();
+}
+
 void PictureStore::Decode() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !to_decode_.empty(); });
+    wake_.wait(lock, [this] { return stop_ || (decoding_ && !to_decode_.empty()); });
     if (stop_) return;
     const std::string asset = to_decode_.front();
     lock.unlock();

@@ -31,9 +31,12 @@ class PictureStore {
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
-  // Wanted soon: decoded on the worker now, uploaded by a later UploadDecoded, and kept until
-  // it has been shown.
+  // Wanted soon: decoded on the worker, uploaded by a later UploadDecoded, and kept until it has
+  // been shown.
   void Prepare(const std::string& asset);
+  // The worker decodes nothing before this: until the window's first frame is out, the start
+  // has the machine to itself.
+  void StartDecoding();
   // On the main thread, in a frame that has time: the pictures decoded since become textures.
   void UploadDecoded();
 
@@ -67,6 +70,7 @@ class PictureStore {
   std::condition_variable wake_;
   std::deque<std::string> to_decode_;
   std::map<std::string, SDL_Surface*> decoded_;
+  bool decoding_ = false;
   std::atomic<bool> stop_ = false;
 };
 

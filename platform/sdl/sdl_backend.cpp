@@ -308,7 +308,7 @@ void SdlBackend::Draw(engine::SceneObject& root) {
   dirty_ = false;
   DrawScene(root);
   SDL_RenderPresent(renderer_);
-  ++frames_presented_;
+  if (frames_presented_++ == 0) pictures_->StartDecoding();
 }
 
 void SdlBackend::DrawScene(engine::SceneObject& root) {
@@ -751,6 +751,7 @@ std::string SdlBackend::SaveScreenshot(engine::SceneObject& root,
   }
   SDL_FreeSurface(surface);
   SDL_RenderPresent(renderer_);
+  pictures_->StartDecoding();
   drawn_version_ = engine::DrawVersion();
   return error;
 }

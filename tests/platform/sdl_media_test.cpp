@@ -169,6 +169,10 @@ TEST_F(PictureStoreTest, APreparedPictureIsReadyBeforeItShowsAndGoesWhenItIsNoLo
   Open();
   store->Prepare("rgba.png");
   store->Prepare("rgba.png");  // wanted twice, decoded once
+  // Nothing is decoded before the window's first frame is out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(reads, 0);
+  store->StartDecoding();
   WaitForDecodes(1);
   store->UploadDecoded();
   EXPECT_EQ(store->held(), 1u);
@@ -203,6 +207,7 @@ TEST_F(PictureStoreTest, APictureNeverPreparedIsDecodedWhenDrawnAndABrokenOneIsT
   EXPECT_EQ(store->Texture("missing.png", error), nullptr);
   EXPECT_EQ(error, "cannot read it");
   store->EndFrame();
+  store->StartDecoding();
   store->Prepare("broken.png");  // the worker fails it quietly: nothing is uploaded
   store->Prepare("gray16.png");
   WaitForDecodes(1);
