@@ -1,7 +1,8 @@
 // The question frame's SDL calls made bare, without the game: the same clear, fills and texture
 // copies that the window back end makes for the question screen (frame_bench), on SDL's
 // offscreen driver with the software renderer; the floor of any frame, a clear and a present;
-// and the question panel's translucent fill alone.
+// and the question panel alone, drawn as a blended fill and as the back end draws it, a copy of a
+// texture of its colour at the panel's alpha.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -53,6 +54,20 @@ class BareWindow {
   BareWindow& operator=(const BareWindow&) = delete;
 
   SDL_Renderer* renderer() { return renderer_; }
+
+  // A texture of one colour without an alpha channel, blended at the colour's alpha.
+  SDL_Texture* Solid(SDL_Color color, int w, int h) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture == nullptr) throw std::runtime_error(SDL_GetError());
+    const std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+                                     (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    textures_.push_back(texture);
+    return texture;
+  }
 
   SDL_Texture* Picture(const std::string& asset) {
     SDL_Texture* texture =
@@ -106,6 +121,7 @@ struct Answer {
 struct QuestionFrame {
   SDL_Texture* background = nullptr;
   Fill panel;
+  SDL_Texture* panel_texture = nullptr;
   Caption question, counter, progress;
   Fill track, bar;
   std::vector<Answer> answers;
@@ -118,6 +134,8 @@ QuestionFrame MakeQuestionFrame(BareWindow& window) {
   QuestionFrame frame;
   frame.background = window.Picture("Images/FanartBG/bg_04_vinyl.png");
   frame.panel = {{240, 20, 800, 380}, {15, 13, 31, 199}};
+  frame.panel_texture = window.Solid(frame.panel.color, 800, 380);
+  SDL_SetTextureBlendMode(frame.background, SDL_BLENDMODE_NONE);  // opaque
   frame.question = window.Text("The Beatles were formed in which city?", 30, false, kWhite,
                                {301.6f, 12.2f, 717.2f, 169.6f}, true);
   frame.counter = window.Text("1.", 30, true, kWhite, {20, 35, 120, 50}, false);
@@ -165,16 +183,13 @@ void BM_BareQuestionFrame(benchmark::State& state) {
     SDL_RenderSetScale(renderer, 1, 1);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    // The bars' camera, then the game's camera over the whole window.
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 5, 5, 13, 255);
-    SDL_RenderFillRect(renderer, &screen);
+    // The game's camera over the whole window: the bars' camera has no bars to fill.
     SDL_RenderSetViewport(renderer, &screen);
     SDL_RenderSetScale(renderer, 1, 1);
     SDL_SetTextureColorMod(frame.background, 255, 255, 255);
     SDL_SetTextureAlphaMod(frame.background, 255);
     SDL_RenderCopyF(renderer, frame.background, nullptr, &canvas);
-    FillRect(renderer, frame.panel);
+    SDL_RenderCopyF(renderer, frame.panel_texture, nullptr, &frame.panel.rect);
     Copy(renderer, frame.question);
     Copy(renderer, frame.counter);
     Copy(renderer, frame.progress);
@@ -193,8 +208,8 @@ void BM_BareQuestionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQuestionFrame)->Unit(benchmark::kMicrosecond);
 
-// The question panel's translucent fill alone over a cleared frame: the software renderer blends
-// each of its 800x380 pixels.
+// The question panel alone over a cleared frame, as a translucent fill (the software renderer
+// blends each of its 800x380 pixels on its own) and as the back end draws it.
 void BM_TranslucentPanel(benchmark::State& state) {
   SDL_Renderer* renderer = Window().renderer();
   const Fill panel{{240, 20, 800, 380}, {15, 13, 31, 199}};
@@ -206,6 +221,19 @@ void BM_TranslucentPanel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TranslucentPanel)->Unit(benchmark::kMicrosecond);
+
+void BM_TranslucentPanelAsTexture(benchmark::State& state) {
+  SDL_Renderer* renderer = Window().renderer();
+  const Fill panel{{240, 20, 800, 380}, {15, 13, 31, 199}};
+  SDL_Texture* texture = Window().Solid(panel.color, 800, 380);
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopyF(renderer, texture, nullptr, &panel.rect);
+    SDL_RenderPresent(renderer);
+  }
+}
+BENCHMARK(BM_TranslucentPanelAsTexture)->Unit(benchmark::kMicrosecond);
 
 // The least any frame costs: a clear and a present.
 void BM_ClearAndPresent(benchmark::State& state) {

@@ -103,24 +103,23 @@ QuestionScreen& Game() {
   return game;
 }
 
-// Each iteration draws the whole frame: the panel's colour moves between two shades, which marks
-// the scene changed and leaves every cached text and picture in place.
+// Each iteration draws the whole frame: the counter moves by one canvas unit and back, which
+// marks the scene changed and leaves every cached text, picture and fill in place.
 void BM_QuestionFrame(benchmark::State& state) {
   QuestionScreen& game = Game();
-  engine::Image& panel = game.Component<engine::Image>("QuestionPanel");
-  const engine::Color shown = panel.color;
-  engine::Color other = shown;
-  other.a -= 0.01f;
+  engine::RectTransform& counter = game.Component<engine::RectTransform>("SoruNumarasi");
+  const engine::Vec3 shown = counter.localPosition;
+  const engine::Vec3 other{shown.x + 1, shown.y, shown.z};
   const int presented = game.window().framesPresented();
   bool flip = false;
   for (auto _ : state) {
-    panel.color = (flip = !flip) ? other : shown;
+    counter.localPosition = (flip = !flip) ? other : shown;
     game.window().Draw(game.root());
   }
   if (game.window().framesPresented() - presented != state.iterations()) {
     state.SkipWithError("an iteration did not draw its frame");
   }
-  panel.color = shown;
+  counter.localPosition = shown;
   game.window().Draw(game.root());
 }
 BENCHMARK(BM_QuestionFrame)->Unit(benchmark::kMicrosecond);
@@ -148,7 +147,8 @@ BENCHMARK(BM_QuestionFrameNewCounterText)->Unit(benchmark::kMicrosecond);
 
 // The frame in which the background changes to another of the round's 1280x720 pictures, timed
 // alone (manual time). Prepared: PreparePicture first, as the round does at the reveal, then
-// the decoder is given time; otherwise the frame reads and decodes the picture itself.
+// the decoder is given time and the idle frame it wakes; otherwise the frame reads and decodes
+// the picture itself.
 void BM_NewBackground(benchmark::State& state, bool prepared) {
   QuestionScreen& game = Game();
   engine::Image& background = game.Component<engine::Image>("Background");
@@ -176,6 +176,9 @@ void BM_NewBackground(benchmark::State& state, bool prepared) {
       game.window().PreparePicture(*picture);
       // A 1280x720 picture decodes in 10-15 ms here: the reveal's second leaves far more.
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      // The decoder's word wakes the game's loop for a frame in which nothing has changed: the
+      // picture becomes a texture there, in the reveal's idle time.
+      game.window().Draw(game.root());
     }
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();

@@ -103,6 +103,25 @@ std::size_t NextCharacter(const std::string& s, std::size_t at) {
   return at;
 }
 
+// The parts of `from` that `cut` does not cover, at most four, appended to `out`.
+void OutsideOf(const SDL_Rect& from, const SDL_Rect& cut, std::vector<SDL_Rect>& out) {
+  SDL_Rect common;
+  if (!SDL_IntersectRect(&from, &cut, &common)) {
+    out.push_back(from);
+    return;
+  }
+  const int right = from.x + from.w;
+  const int bottom = from.y + from.h;
+  const int common_bottom = common.y + common.h;
+  if (common.y > from.y) out.push_back({from.x, from.y, from.w, common.y - from.y});
+  if (common_bottom < bottom)
+    out.push_back({from.x, common_bottom, from.w, bottom - common_bottom});
+  if (common.x > from.x) out.push_back({from.x, common.y, common.x - from.x, common.h});
+  if (common.x + common.w < right) {
+    out.push_back({common.x + common.w, common.y, right - common.x - common.w, common.h});
+  }
+}
+
 }  // namespace
 
 void SdlBackend::AttachLog(engine::Log& log) {
@@ -178,6 +197,9 @@ SdlBackend::~SdlBackend() {
   mixer_.Close();
   for (auto& [key, text] : texts_)
     SDL_DestroyTexture(text.texture);
+  for (auto& [rgb, solid] : solids_) {
+    if (solid.texture != nullptr) SDL_DestroyTexture(solid.texture);
+  }
   for (auto& [key, font] : fonts_)
     TTF_CloseFont(font);
   TTF_Quit();
@@ -318,6 +340,8 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
   SDL_RenderClear(renderer_);
   for (auto& [key, text] : texts_)
     text.used = false;
+  for (auto& [rgb, solid] : solids_)
+    solid.used = false;
   pictures_->BeginFrame();
   const ScreenSize out = Screen();
   const float sw = static_cast<float>(out.width);
@@ -328,23 +352,22 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
     const auto* camera = object.GetComponent<engine::Camera>();
     if (camera != nullptr && object.activeInHierarchy()) cameras.push_back(camera);
   });
+  std::vector<SDL_Rect> viewports;
   for (const engine::Camera* camera : cameras) {
     // Viewports count from the lower-left corner; SDL's from the top.
     const engine::Rect& r = camera->rect;
-    const SDL_Rect viewport{static_cast<int>(std::lround(r.x * sw)),
-                            static_cast<int>(std::lround((1 - r.y - r.height) * sh)),
-                            static_cast<int>(std::lround(r.width * sw)),
-                            static_cast<int>(std::lround(r.height * sh))};
+    viewports.push_back({static_cast<int>(std::lround(r.x * sw)),
+                         static_cast<int>(std::lround((1 - r.y - r.height) * sh)),
+                         static_cast<int>(std::lround(r.width * sw)),
+                         static_cast<int>(std::lround(r.height * sh))});
+  }
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    const engine::Camera& camera = *cameras[i];
+    const SDL_Rect& viewport = viewports[i];
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetScale(renderer_, 1, 1);
-    const engine::Color& c = camera->backgroundColor;
-    // The clear has already painted it black: a black camera needs no fill of its own.
-    if (!(c == engine::Color{0, 0, 0, 1})) {
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-      SDL_RenderFillRect(renderer_, &viewport);
-    }
-    if (!camera->showsScene || viewport.w <= 0 || viewport.h <= 0) continue;
+    FillCameraBackground(camera.backgroundColor, cameras, viewports, i);
+    if (!camera.showsScene || viewport.w <= 0 || viewport.h <= 0) continue;
     canvas_x_ = static_cast<float>(viewport.x);
     canvas_y_ = static_cast<float>(viewport.y);
     canvas_w_ = static_cast<float>(viewport.w);
@@ -362,7 +385,38 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
     SDL_DestroyTexture(entry.second.texture);
     return true;
   });
+  std::erase_if(solids_, [](auto& entry) {
+    if (entry.second.used) return false;
+    if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
   pictures_->EndFrame();
+}
+
+void SdlBackend::FillCameraBackground(const engine::Color& c,
+                                      const std::vector<const engine::Camera*>& cameras,
+                                      const std::vector<SDL_Rect>& viewports, std::size_t i) {
+  // A camera paints its viewport in its colour, and a later camera paints its own over it: only
+  // the parts that no later viewport covers are filled (the bars around the game's picture, not
+  // the whole window beneath it).
+  std::vector<SDL_Rect> visible{viewports[i]};
+  for (std::size_t later = i + 1; later < viewports.size(); ++later) {
+    std::vector<SDL_Rect> left;
+    for (const SDL_Rect& part : visible)
+      OutsideOf(part, viewports[later], left);
+    visible.swap(left);
+  }
+  // The clear has painted everything black: a black fill is needed only over what an earlier
+  // camera's scene has drawn.
+  bool drawn_beneath = false;
+  for (std::size_t earlier = 0; earlier < i; ++earlier) {
+    drawn_beneath = drawn_beneath || (cameras[earlier]->showsScene &&
+                                      SDL_HasIntersection(&viewports[earlier], &viewports[i]));
+  }
+  if (c == engine::Color{0, 0, 0, 1} && !drawn_beneath) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  SDL_RenderFillRects(renderer_, visible.data(), static_cast<int>(visible.size()));
 }
 
 void SdlBackend::DrawObject(engine::SceneObject& object, float alpha, bool disabled) {
@@ -394,11 +448,45 @@ void SdlBackend::DrawObject(engine::SceneObject& object, float alpha, bool disab
 
 void SdlBackend::FillRect(const engine::Color& c, float alpha, float x, float y, float w, float h) {
   const float a = c.a * alpha;
+  const SDL_FRect rect{x, y, w, h};
+  if (a < 1.0f && options_.softwareRenderer && w * h >= kTexturedFillArea) {
+    FillTranslucent(c, a, rect);
+    return;
+  }
   // Opaque fills replace what is beneath: no blending to pay for.
   SDL_SetRenderDrawBlendMode(renderer_, a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a));
-  const SDL_FRect rect{x, y, w, h};
   SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlBackend::FillTranslucent(const engine::Color& c, float a, const SDL_FRect& rect) {
+  // SDL's software renderer blends a fill one pixel at a time, but a texture without an alpha
+  // channel, at an alpha of its own, through its surface-alpha blitter: a fourth of the time for
+  // the question's panel. One texture per colour, as large as its largest fill, kept while it
+  // is drawn.
+  const int w = static_cast<int>(std::ceil(rect.w));
+  const int h = static_cast<int>(std::ceil(rect.h));
+  if (w <= 0 || h <= 0) return;
+  SolidTexture& solid = solids_[Pack(c) | 0xFF];
+  if (solid.texture == nullptr || solid.width < w || solid.height < h) {
+    if (solid.texture != nullptr) SDL_DestroyTexture(solid.texture);
+    solid.width = std::max(solid.width, w);
+    solid.height = std::max(solid.height, h);
+    solid.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                      solid.width, solid.height);
+    const std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(solid.width) * static_cast<std::size_t>(solid.height),
+        (std::uint32_t{Byte(c.r)} << 16) | (std::uint32_t{Byte(c.g)} << 8) | Byte(c.b));
+    if (solid.texture != nullptr) {
+      SDL_UpdateTexture(solid.texture, nullptr, pixels.data(), solid.width * 4);
+    }
+  }
+  solid.used = true;
+  if (solid.texture == nullptr) return;
+  SDL_SetTextureBlendMode(solid.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(solid.texture, Byte(a));
+  const SDL_Rect source{0, 0, w, h};
+  SDL_RenderCopyF(renderer_, solid.texture, &source, &rect);
 }
 
 void SdlBackend::Frame(const engine::Color& c, float alpha, float x, float y, float w, float h,

@@ -21,6 +21,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace qlx::engine {
@@ -28,6 +30,7 @@ class Log;
 class Text;
 class Image;
 class Button;
+class Camera;
 struct Color;
 }  // namespace qlx::engine
 
@@ -100,6 +103,13 @@ class SdlBackend final : public engine::Backend {
              std::tie(o.text, o.size, o.min_size, o.bold, o.rgba, o.wrap, o.height, o.align);
     }
   };
+  struct SolidTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool used = true;
+  };
+  // A translucent fill at least this large (canvas units squared) is drawn as a texture.
+  static constexpr float kTexturedFillArea = 64 * 64;
   struct RenderedText {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
@@ -107,11 +117,15 @@ class SdlBackend final : public engine::Backend {
   };
 
   void DrawScene(engine::SceneObject& root);
+  void FillCameraBackground(const engine::Color& color,
+                            const std::vector<const engine::Camera*>& cameras,
+                            const std::vector<SDL_Rect>& viewports, std::size_t index);
   void DrawObject(engine::SceneObject& object, float alpha, bool disabled);
   void DrawImage(const engine::Image& image, float x, float y, float w, float h, float alpha);
   void DrawButtonState(const engine::Button& button, float x, float y, float w, float h);
   void DrawText(const engine::Text& text, float x, float y, float w, float h, float alpha);
   void FillRect(const engine::Color& color, float alpha, float x, float y, float w, float h);
+  void FillTranslucent(const engine::Color& color, float alpha, const SDL_FRect& rect);
   void Frame(const engine::Color& color, float alpha, float x, float y, float w, float h,
              float thickness);
   TTF_Font* Font(int size, bool bold);
@@ -149,7 +163,8 @@ class SdlBackend final : public engine::Backend {
   std::optional<std::string> bold_bytes_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<TextKey, RenderedText> texts_;
-  std::unique_ptr<PictureStore> pictures_;  // made once the renderer is
+  std::unordered_map<std::uint32_t, SolidTexture> solids_;  // by colour, without its alpha
+  std::unique_ptr<PictureStore> pictures_;                  // made once the renderer is
   std::unordered_map<const engine::AudioSource*, int> voices_;
   std::uint32_t picture_decoded_event_ = 0;
 };

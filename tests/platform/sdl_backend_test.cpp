@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -261,6 +262,57 @@ TEST(SdlMenuTest, TheMenuShowsFocusHoverAndALockedButton) {
   };
   EXPECT_LT(brightest(440, 300, 840, 340), 200) << "CHECK FOR UPDATES, locked";
   EXPECT_GT(brightest(1000, 282, 1240, 318), 240) << "Rate Us!, enabled";
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(picture);
+}
+
+// The real menu in a 4:3 window: the bars above and below the 16:9 canvas in their colour, the
+// canvas in the menu's, and the translucent buttons blended over it as a fill would be.
+TEST(SdlMenuTest, BarsFrameTheCanvasAndTranslucentButtonsBlendOverIt) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "none", 1);
+  sdl::WindowOptions options;
+  options.width = 1024;
+  options.height = 768;
+  options.softwareRenderer = true;
+  options.assetRoot = QLX_BUILD_DATA;
+  sdl::SdlBackend window(options);
+  engine::ScriptedBackend backend(window);
+  engine::EngineConfig config;
+  config.application.persistentDataPath = "/nonexistent";
+  engine::Engine engine(backend, config);
+  engine.log().SetStderr(false);
+  engine::Scene scene(engine);
+  scene::SceneOptions scene_options;
+  scene_options.bank = scene::Bank::Builtin;
+  scene::BuildScene(engine, scene_options);
+  engine.StartScene();
+  engine.RunFrame();
+  backend.Advance(300'000);  // past the menu's fade-in
+  engine.RunFrame();
+  const std::filesystem::path shot = std::string(QLX_TEST_SHOTS) + "/menu_4_3.png";
+  ASSERT_EQ(window.SaveScreenshot(engine.root(), shot), "");
+  SDL_Surface* picture = IMG_Load(shot.c_str());
+  ASSERT_NE(picture, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
+  const auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(a[i] - b[i]) > 2) return false;
+    }
+    return true;
+  };
+  // The canvas is 1024x576 at y 96, scaled by 0.8.
+  EXPECT_EQ(pixel(5, 40), (std::array<int, 3>{5, 5, 13})) << "the bar above";
+  EXPECT_EQ(pixel(1000, 740), (std::array<int, 3>{5, 5, 13})) << "the bar below";
+  EXPECT_EQ(pixel(5, 600), (std::array<int, 3>{10, 8, 23})) << "the menu's background";
+  // Rate Us (canvas x 990..1250, y 272..328) at its left end, away from its caption: the button's
+  // colour at 92 % over the background.
+  const auto blended = pixel(800, 96 + 240);
+  EXPECT_TRUE(near(blended, {48, 38, 100})) << blended[0] << " " << blended[1] << " " << blended[2];
   SDL_FreeSurface(rgb);
   SDL_FreeSurface(picture);
 }
