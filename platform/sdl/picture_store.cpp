@@ -1,9 +1,12 @@
-// Decoding ahead: the slow part (reading and inflating a PNG) runs on the worker; the texture is
-// made on the main thread, whose renderer it belongs to, as soon as a frame comes round.
+// Decoding ahead: the slow part (reading and inflating a PNG) runs on the worker, into the
+// memory of a texture the main thread made and locked, so a picture is held once, never as a
+// decoded copy beside its texture. Textures belong to the main thread's renderer: they are made,
+// unlocked and freed there.
 #include "platform/sdl/picture_store.hpp"
 
 #include <SDL.h>
 
+#include <iterator>
 #include <utility>
 
 #include "platform/sdl/png_file.hpp"
@@ -12,7 +15,7 @@ namespace qlx::sdl {
 
 PictureStore::PictureStore(SDL_Renderer* renderer, ReadAsset read, std::function<void()> decoded)
     : renderer_(renderer), read_(std::move(read)), decoded_callback_(std::move(decoded)) {
-  worker_ = std::thread([this] { Decode(); });
+  worker_ = std::thread([this] { Work(); });
 }
 
 PictureStore::~PictureStore() {
@@ -22,24 +25,42 @@ PictureStore::~PictureStore() {
   }
   wake_.notify_all();
   worker_.join();
-  for (auto& [asset, surface] : decoded_)
-    SDL_FreeSurface(surface);
+  for (Job& job : jobs_) {
+    SDL_UnlockTexture(job.texture);
+    SDL_DestroyTexture(job.texture);
+  }
   for (auto& [asset, held] : textures_) {
-    if (held.texture != nullptr) SDL_DestroyTexture(held.texture);
+    if (held.shown.texture != nullptr) SDL_DestroyTexture(held.shown.texture);
   }
 }
 
 void PictureStore::Prepare(const std::string& asset) {
   wanted_.insert(asset);
   if (textures_.contains(asset)) return;
-  {
-    std::lock_guard lock(mutex_);
-    if (decoded_.contains(asset)) return;
-    for (const std::string& queued : to_decode_) {
-      if (queued == asset) return;
-    }
-    to_decode_.push_back(asset);
+  std::lock_guard lock(mutex_);
+  for (const Job& job : jobs_) {
+    if (job.asset == asset) return;
   }
+  // A PNG's chunks ahead of its pixels are small: what they say is in the first few kilobytes.
+  const std::optional<std::string> start = read_(asset, 4096);
+  const std::optional<PngHeader> header = start ? ReadPngHeader(*start) : std::nullopt;
+  if (!header) return;  // decoded when it is drawn, which says what is wrong with it
+  Job job;
+  job.asset = asset;
+  job.width = header->width;
+  job.height = header->height;
+  job.opaque = !header->alpha;
+  job.texture =
+      SDL_CreateTexture(renderer_, job.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                        SDL_TEXTUREACCESS_STREAMING, job.width, job.height);
+  void* pixels = nullptr;
+  if (job.texture == nullptr || SDL_LockTexture(job.texture, nullptr, &pixels, &job.pitch) != 0) {
+    // Not prepared, then: decoded when it is drawn.
+    if (job.texture != nullptr) SDL_DestroyTexture(job.texture);
+    return;
+  }
+  job.pixels = static_cast<unsigned char*>(pixels);
+  jobs_.push_back(std::move(job));
   wake_.notify_one();
 }
 
@@ -52,21 +73,42 @@ void PictureStore::StartDecoding() {
   wake_.notify_one();
 }
 
-void PictureStore::Decode() {
+bool PictureStore::DecodeInto(Job& job, const std::atomic<bool>* stop) {
+  const std::optional<std::string> bytes = read_(job.asset, std::string::npos);
+  if (!bytes) return false;
+  std::string error;
+  // The texture was made for the file as its start described it.
+  return DecodePng(
+      *bytes, stop,
+      [&job](int width, int height, bool alpha) -> std::optional<PngRows> {
+        if (width != job.width || height != job.height || (alpha && job.opaque)) {
+          return std::nullopt;
+        }
+        return PngRows{job.pixels, job.pitch};
+      },
+      error);
+}
+
+void PictureStore::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || (decoding_ && !to_decode_.empty()); });
+    std::list<Job>::iterator job = jobs_.end();
+    wake_.wait(lock, [&] {
+      if (stop_) return true;
+      if (!decoding_) return false;
+      for (job = jobs_.begin(); job != jobs_.end() && job->state != Job::kQueued; ++job) {
+      }
+      return job != jobs_.end();
+    });
     if (stop_) return;
-    const std::string asset = to_decode_.front();
+    job->state = Job::kDecoding;
     lock.unlock();
-    SDL_Surface* surface = nullptr;
-    std::string error;
-    if (const auto bytes = read_(asset)) surface = DecodePng(*bytes, &stop_, error);
+    // The job's place is its own while it decodes: the main thread only waits for it.
+    const bool decoded = DecodeInto(*job, &stop_);
     lock.lock();
-    to_decode_.pop_front();
-    // A picture that cannot be decoded is left to Texture, which says why when it is drawn.
-    if (surface == nullptr) continue;
-    if (!decoded_.emplace(asset, surface).second) SDL_FreeSurface(surface);
+    job->decoded = decoded;
+    job->state = Job::kDone;
+    finished_.notify_all();
     if (decoded_callback_) {
       lock.unlock();
       decoded_callback_();
@@ -75,27 +117,25 @@ void PictureStore::Decode() {
   }
 }
 
-SDL_Texture* PictureStore::Upload(SDL_Surface* surface) {
-  // The surface is in a format the renderer takes as it is: the texture is a copy, no
-  // conversion. An opaque one is drawn without blending (see the window's DrawImage).
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  return texture;
+void PictureStore::Finish(std::list<Job>::iterator job) {
+  SDL_UnlockTexture(job->texture);
+  if (job->decoded) {
+    // An opaque picture's pixels replace what is beneath it: no blending to pay for.
+    SDL_SetTextureBlendMode(job->texture, job->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    textures_[job->asset] = {{job->texture, job->opaque}, false};
+  } else {
+    // Told when it is drawn: Texture decodes it again and says why.
+    SDL_DestroyTexture(job->texture);
+  }
+  jobs_.erase(job);
 }
 
 void PictureStore::UploadDecoded() {
-  std::map<std::string, SDL_Surface*> ready;
-  {
-    std::lock_guard lock(mutex_);
-    if (decoded_.empty()) return;
-    ready.swap(decoded_);
-  }
-  for (auto& [asset, surface] : ready) {
-    if (textures_.contains(asset) || !wanted_.contains(asset)) {
-      SDL_FreeSurface(surface);
-      continue;
-    }
-    if (SDL_Texture* texture = Upload(surface)) textures_[asset] = {texture, false};
+  std::lock_guard lock(mutex_);
+  for (auto job = jobs_.begin(); job != jobs_.end();) {
+    const auto next = std::next(job);
+    if (job->state == Job::kDone) Finish(job);
+    job = next;
   }
 }
 
@@ -107,45 +147,58 @@ void PictureStore::BeginFrame() {
 void PictureStore::EndFrame() {
   std::erase_if(textures_, [this](auto& entry) {
     if (entry.second.used || wanted_.contains(entry.first)) return false;
-    if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    if (entry.second.shown.texture != nullptr) SDL_DestroyTexture(entry.second.shown.texture);
     return true;
   });
 }
 
-SDL_Texture* PictureStore::Texture(const std::string& asset, std::string& error) {
+PictureStore::Shown PictureStore::Texture(const std::string& asset, std::string& error) {
   wanted_.erase(asset);  // shown now: kept while it is drawn
+  {
+    std::unique_lock lock(mutex_);
+    auto job = jobs_.begin();
+    while (job != jobs_.end() && job->asset != asset)
+      ++job;
+    if (job != jobs_.end()) {
+      if (job->state == Job::kQueued) {
+        // Wanted before the worker came to it: decoded here, into the same texture.
+        job->state = Job::kDecoding;
+        lock.unlock();
+        const bool decoded = DecodeInto(*job, nullptr);
+        lock.lock();
+        job->decoded = decoded;
+        job->state = Job::kDone;
+      }
+      // Being decoded on the worker: its picture comes sooner than a second decode would.
+      finished_.wait(lock, [&] { return job->state == Job::kDone; });
+      Finish(job);
+    }
+  }
   if (const auto found = textures_.find(asset); found != textures_.end()) {
     found->second.used = true;
-    return found->second.texture;
+    return found->second.shown;
   }
-  SDL_Surface* surface = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    if (const auto ready = decoded_.find(asset); ready != decoded_.end()) {
-      surface = ready->second;
-      decoded_.erase(ready);
-    }
-  }
-  if (surface == nullptr) {
-    if (const auto bytes = read_(asset)) {
-      surface = DecodePng(*bytes, nullptr, error);
-    } else {
-      error = "cannot read it";
-    }
-  }
-  SDL_Texture* texture = nullptr;
+  // Never prepared (or its decode failed): decoded now, and a failure told once.
+  Shown shown;
+  const std::optional<std::string> bytes = read_(asset, std::string::npos);
+  SDL_Surface* surface = bytes ? DecodePng(*bytes, nullptr, error) : nullptr;
+  if (!bytes) error = "cannot read it";
   if (surface != nullptr) {
-    texture = Upload(surface);
-    if (texture == nullptr) error = SDL_GetError();
+    shown.opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format);
+    shown.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (shown.texture == nullptr) error = SDL_GetError();
+    if (shown.texture != nullptr && shown.opaque) {
+      SDL_SetTextureBlendMode(shown.texture, SDL_BLENDMODE_NONE);
+    }
+    SDL_FreeSurface(surface);
   }
-  // Held even when it failed, so that the error is told once, not in every frame.
-  textures_[asset] = {texture, true};
-  return texture;
+  textures_[asset] = {shown, true};
+  return shown;
 }
 
 std::size_t PictureStore::held() const {
   std::lock_guard lock(mutex_);
-  return textures_.size() + decoded_.size();
+  return textures_.size() + jobs_.size();
 }
 
 }  // namespace qlx::sdl

@@ -1,12 +1,12 @@
-// The window's pictures: decoded ahead on a worker thread, made textures on the main thread in
-// a frame before they show, and given back when nothing shows them and nothing wants them soon.
+// The window's pictures: decoded ahead on a worker thread straight into their textures, ready
+// in a frame before they show, and given back when nothing shows them and nothing wants them
+// soon.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
-#include <map>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -15,49 +15,70 @@
 #include <unordered_map>
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 
 namespace qlx::sdl {
 
 class PictureStore {
  public:
-  // `read` gives an asset's bytes and is called on the worker too. `decoded` is called on the
-  // worker when a picture is ready, so that an idle main loop wakes to upload it.
-  using ReadAsset = std::function<std::optional<std::string>(const std::string& asset)>;
+  // `read` gives an asset's bytes, at most `limit` of them, and is called on the worker too.
+  // `decoded` is called on the worker when a picture is ready, so that an idle main loop wakes
+  // to take it.
+  using ReadAsset =
+      std::function<std::optional<std::string>(const std::string& asset, std::size_t limit)>;
   PictureStore(SDL_Renderer* renderer, ReadAsset read, std::function<void()> decoded);
   // A decode still running is abandoned between two rows, not waited for.
   ~PictureStore();
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
-  // Wanted soon: decoded on the worker, uploaded by a later UploadDecoded, and kept until it has
-  // been shown.
+  // Wanted soon: its texture is made now from what the file's start says (its size, and no
+  // alpha channel for an opaque picture, which is then copied rather than blended) and locked,
+  // the worker decodes into it, and a later UploadDecoded hands it to the renderer. Kept until it
+  // has been shown.
   void Prepare(const std::string& asset);
   // The worker decodes nothing before this: until the window's first frame is out, the start
   // has the machine to itself.
   void StartDecoding();
-  // On the main thread, in a frame that has time: the pictures decoded since become textures.
+  // On the main thread, in a frame that has time: the textures decoded since are unlocked.
   void UploadDecoded();
 
   // The pictures drawn between BeginFrame and EndFrame stay; at EndFrame the others are freed,
   // unless they are wanted soon.
   void BeginFrame();
   void EndFrame();
-  // The texture to draw now, decoded on the spot if it was never prepared. Null, with `error`
-  // saying why, for a picture that cannot be read.
-  SDL_Texture* Texture(const std::string& asset, std::string& error);
+  // The texture to draw now, and whether it is opaque (drawn without blending at full
+  // strength). A picture being decoded is waited for; one never prepared is decoded on the spot.
+  // Null, with `error` saying why once, for a picture that cannot be read.
+  struct Shown {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+  };
+  Shown Texture(const std::string& asset, std::string& error);
 
-  // Textures and decoded pictures held now.
+  // Textures held now, ready or being decoded.
   std::size_t held() const;
 
  private:
   struct Held {
-    SDL_Texture* texture = nullptr;
+    Shown shown;
     bool used = true;
   };
-  void Decode();
-  SDL_Texture* Upload(SDL_Surface* surface);
+  // A texture locked for the worker to decode into.
+  struct Job {
+    std::string asset;
+    SDL_Texture* texture = nullptr;
+    unsigned char* pixels = nullptr;
+    int pitch = 0;
+    int width = 0, height = 0;
+    enum State { kQueued, kDecoding, kDone } state = kQueued;
+    bool decoded = false;
+    bool opaque = false;
+  };
+  void Work();
+  bool DecodeInto(Job& job, const std::atomic<bool>* stop);
+  // Unlocks a finished job's texture and holds it (or frees it when the decode failed).
+  void Finish(std::list<Job>::iterator job);
 
   SDL_Renderer* renderer_;
   ReadAsset read_;
@@ -68,8 +89,8 @@ class PictureStore {
   std::thread worker_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::string> to_decode_;
-  std::map<std::string, SDL_Surface*> decoded_;
+  std::condition_variable finished_;  // a job is done
+  std::list<Job> jobs_;               // their places do not move while the worker decodes
   bool decoding_ = false;
   std::atomic<bool> stop_ = false;
 };

@@ -6,8 +6,10 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -43,11 +45,41 @@ constexpr png_uint_32 kMaxSide = 16384;
 
 }  // namespace
 
+std::optional<PngHeader> ReadPngHeader(std::string_view start) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
+  const auto word = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  };
+  // The signature, then IHDR: width, height, bit depth, colour type.
+  if (start.size() < 33 || png_sig_cmp(bytes, 0, 8) != 0 || start.compare(12, 4, "IHDR") != 0) {
+    return std::nullopt;
+  }
+  PngHeader header;
+  header.width = static_cast<int>(std::min<std::uint32_t>(word(16), kMaxSide + 1));
+  header.height = static_cast<int>(std::min<std::uint32_t>(word(20), kMaxSide + 1));
+  if ((bytes[25] & PNG_COLOR_MASK_ALPHA) != 0) return header;
+  // A transparent colour (tRNS) comes after IHDR and before the pixels (IDAT).
+  for (std::size_t at = 33; at + 8 <= start.size();) {
+    const std::uint32_t length = word(at);
+    const std::string_view type = start.substr(at + 4, 4);
+    if (type == "tRNS") return header;
+    if (type == "IDAT") {
+      header.alpha = false;
+      return header;
+    }
+    if (length > start.size()) break;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return header;
+}
+
 // No object with a destructor lives in this frame across setjmp: a longjmp skips destructors.
-SDL_Surface* DecodePng(std::string_view bytes, const std::atomic<bool>* stop, std::string& error) {
+bool DecodePng(std::string_view bytes, const std::atomic<bool>* stop,
+               const PngDestination& destination, std::string& error) {
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     error = "not a PNG file";
-    return nullptr;
+    return false;
   }
   char why[256] = "";
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, why, OnError, OnWarning);
@@ -55,15 +87,13 @@ SDL_Surface* DecodePng(std::string_view bytes, const std::atomic<bool>* stop, st
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     error = "out of memory";
-    return nullptr;
+    return false;
   }
   MemoryReader reader{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
-  SDL_Surface* volatile surface = nullptr;  // volatile: still right after a longjmp
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (surface != nullptr) SDL_FreeSurface(surface);
     error = why[0] != '\0' ? why : "cannot decode the picture";
-    return nullptr;
+    return false;
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_read_info(png, info);
@@ -73,8 +103,8 @@ SDL_Surface* DecodePng(std::string_view bytes, const std::atomic<bool>* stop, st
   if (width > kMaxSide || height > kMaxSide) png_error(png, "the picture is too large");
   const bool alpha =
       (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  // Every kind of PNG to 8-bit red, green, blue and alpha (or a filler byte), in the order of
-  // SDL's 32-bit formats in memory.
+  // Every kind of PNG to 8-bit red, green, blue and alpha (255 where it has none), in the order
+  // of SDL's 32-bit formats in memory.
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -87,19 +117,35 @@ SDL_Surface* DecodePng(std::string_view bytes, const std::atomic<bool>* stop, st
   }
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  surface =
-      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                     alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
-  if (surface == nullptr) png_error(png, "out of memory");
-  auto* pixels = static_cast<unsigned char*>(surface->pixels);
+  const std::optional<PngRows> rows =
+      destination(static_cast<int>(width), static_cast<int>(height), alpha);
+  if (!rows) png_error(png, "no room for the picture");
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) png_error(png, "cancelled");
-      png_read_row(png, pixels + static_cast<std::size_t>(y) * surface->pitch, nullptr);
+      png_read_row(png, rows->pixels + static_cast<std::size_t>(y) * rows->pitch, nullptr);
     }
   }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+SDL_Surface* DecodePng(std::string_view bytes, const std::atomic<bool>* stop, std::string& error) {
+  SDL_Surface* surface = nullptr;
+  const bool decoded = DecodePng(
+      bytes, stop,
+      [&surface](int width, int height, bool alpha) -> std::optional<PngRows> {
+        surface = SDL_CreateRGBSurfaceWithFormat(
+            0, width, height, 32, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+        if (surface == nullptr) return std::nullopt;
+        return PngRows{static_cast<unsigned char*>(surface->pixels), surface->pitch};
+      },
+      error);
+  if (!decoded && surface != nullptr) {
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
   return surface;
 }
 

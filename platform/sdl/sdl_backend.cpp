@@ -181,8 +181,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
   picture_decoded_event_ = SDL_RegisterEvents(1);
   pictures_ = std::make_unique<PictureStore>(
       renderer_,
-      [root = options.assetRoot](const std::string& asset) {
-        return desktop::ReadAssetFile(root, asset, std::string::npos);
+      [root = options.assetRoot](const std::string& asset, std::size_t limit) {
+        return desktop::ReadAssetFile(root, asset, limit);
       },
       [event_type = picture_decoded_event_] {
         SDL_Event event{};
@@ -526,18 +526,16 @@ void SdlBackend::DrawImage(const engine::Image& image, float x, float y, float w
     return;
   }
   std::string error;
-  SDL_Texture* texture = pictures_->Texture(sprite->asset, error);
+  const PictureStore::Shown shown = pictures_->Texture(sprite->asset, error);
   if (!error.empty()) Error("cannot load the picture " + sprite->asset + ": " + error);
+  SDL_Texture* texture = shown.texture;
   if (texture == nullptr) return;
   SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
   const float a = c.a * alpha;
   SDL_SetTextureAlphaMod(texture, Byte(a));
   // An opaque picture drawn at full strength replaces what is beneath: a plain copy.
-  Uint32 format = 0;
-  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-  SDL_SetTextureBlendMode(texture, a >= 1.0f && !SDL_ISPIXELFORMAT_ALPHA(format)
-                                       ? SDL_BLENDMODE_NONE
-                                       : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture,
+                          a >= 1.0f && shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_FRect rect{x, y, w, h};
   if (image.preserveAspect && sprite->width > 0 && sprite->height > 0) {
     const float scale =

@@ -50,8 +50,8 @@ std::vector<std::uint32_t> Pixels(SDL_Surface* surface) {
 TEST(PngTest, EveryKindOfPngDecodesAsSdlImageReadsIt) {
   std::vector<fs::path> files;
   for (const std::string& folder : {std::string(QLX_TEST_FIXTURES) + "/png",
-                                   std::string(QLX_SOURCE_DIR) + "/data/Images/FanartBG",
-                                   std::string(QLX_SOURCE_DIR) + "/data/Images/QImages"}) {
+                                    std::string(QLX_SOURCE_DIR) + "/data/Images/FanartBG",
+                                    std::string(QLX_SOURCE_DIR) + "/data/Images/QImages"}) {
     for (const auto& entry : fs::directory_iterator(folder))
       files.push_back(entry.path());
   }
@@ -70,6 +70,12 @@ TEST(PngTest, EveryKindOfPngDecodesAsSdlImageReadsIt) {
         SDL_ISPIXELFORMAT_ALPHA(theirs->format->format) || SDL_HasColorKey(theirs) == SDL_TRUE;
     EXPECT_EQ(ours->format->format, transparent ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888)
         << file;
+    // What the file's start says, which a prepared picture's texture is made from.
+    const std::optional<sdl::PngHeader> header = sdl::ReadPngHeader(Bytes(file).substr(0, 4096));
+    ASSERT_TRUE(header) << file;
+    EXPECT_EQ(header->width, theirs->w) << file;
+    EXPECT_EQ(header->height, theirs->h) << file;
+    EXPECT_EQ(header->alpha, transparent) << file;
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
   }
@@ -105,6 +111,8 @@ TEST(PngTest, BrokenPicturesAreRefusedWithAReason) {
   std::string error;
   EXPECT_EQ(sdl::DecodePng(good, &stop, error), nullptr);
   EXPECT_EQ(error, "cancelled");
+  EXPECT_FALSE(sdl::ReadPngHeader("GIF89a and the rest of a picture of another kind"));
+  EXPECT_FALSE(sdl::ReadPngHeader(good.substr(0, 20))) << "cut inside its header";
 }
 
 TEST(PngTest, AScreenshotReadsBackAsItWasDrawn) {
@@ -143,11 +151,11 @@ class PictureStoreTest : public ::testing::Test {
   void Open() {
     store = std::make_unique<sdl::PictureStore>(
         renderer,
-        [this](const std::string& asset) -> std::optional<std::string> {
-          ++reads;
+        [this](const std::string& asset, std::size_t limit) -> std::optional<std::string> {
+          if (limit == std::string::npos) ++reads;  // whole files; a header is not counted
           if (asset == "missing.png") return std::nullopt;
           if (asset == "broken.png") return std::string("not a picture");
-          return Bytes(std::string(QLX_TEST_FIXTURES) + "/png/" + asset);
+          return Bytes(std::string(QLX_TEST_FIXTURES) + "/png/" + asset).substr(0, limit);
         },
         [this] { ++decoded; });
   }
@@ -183,28 +191,37 @@ TEST_F(PictureStoreTest, APreparedPictureIsReadyBeforeItShowsAndGoesWhenItIsNoLo
   EXPECT_EQ(store->held(), 1u);
   store->BeginFrame();
   std::string error;
-  EXPECT_NE(store->Texture("rgba.png", error), nullptr);
+  const sdl::PictureStore::Shown shown = store->Texture("rgba.png", error);
+  EXPECT_NE(shown.texture, nullptr);
+  EXPECT_FALSE(shown.opaque) << "a picture with an alpha channel is blended";
   EXPECT_EQ(error, "");
   store->EndFrame();
   EXPECT_EQ(reads, 1) << "the frame that shows it reads nothing";
+  // Wanted in the same frame as prepared: the frame takes the worker's decode or makes it
+  // itself, once either way, and an opaque picture is copied, not blended.
+  store->Prepare("interlaced.png");
+  store->BeginFrame();
+  EXPECT_TRUE(store->Texture("interlaced.png", error).opaque);
+  store->EndFrame();
   // Shown and then no longer drawn: given back.
   store->BeginFrame();
   store->EndFrame();
   EXPECT_EQ(store->held(), 0u);
+  EXPECT_EQ(reads, 2);
 }
 
 TEST_F(PictureStoreTest, APictureNeverPreparedIsDecodedWhenDrawnAndABrokenOneIsToldOnce) {
   Open();
   store->BeginFrame();
   std::string error;
-  EXPECT_NE(store->Texture("gray.png", error), nullptr);
+  EXPECT_NE(store->Texture("gray.png", error).texture, nullptr);
   EXPECT_EQ(error, "");
-  EXPECT_EQ(store->Texture("broken.png", error), nullptr);
+  EXPECT_EQ(store->Texture("broken.png", error).texture, nullptr);
   EXPECT_EQ(error, "not a PNG file");
   error.clear();
-  EXPECT_EQ(store->Texture("broken.png", error), nullptr);
+  EXPECT_EQ(store->Texture("broken.png", error).texture, nullptr);
   EXPECT_EQ(error, "") << "told once, not in every frame";
-  EXPECT_EQ(store->Texture("missing.png", error), nullptr);
+  EXPECT_EQ(store->Texture("missing.png", error).texture, nullptr);
   EXPECT_EQ(error, "cannot read it");
   store->EndFrame();
   store->StartDecoding();
