@@ -18,7 +18,9 @@ std::filesystem::path ModuleFolder() {
 void* ModuleEntry(const std::string& file, const char* symbol, std::string& error) {
   const std::filesystem::path path = ModuleFolder() / file;
   // Never closed: a module's threads and its libraries' may outlive any point we could pick.
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily, as the program's own libraries are: of SDL's and X11's thousands of functions
+  // only those called are looked up (a millisecond and a half of a window's start).
+  void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (module == nullptr) {
     const char* why = ::dlerror();
     error = "cannot load " + path.string() + ": " + (why != nullptr ? why : "unknown error");

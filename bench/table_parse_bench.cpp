@@ -62,6 +62,19 @@ void BM_ParseTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTable);
 
+// The game's own path: the cleaned text split into the token list it keeps, then parsed.
+void BM_ParseTableAsTheGameDoes(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<qlx::SoruStruct> bank(500);
+    const std::string cleaned = qlx::CleanTableText(Table());
+    const std::vector<std::string> words = qlx::SplitTableTokens(cleaned);
+    const int count = qlx::ParseTableTokens(words, bank);
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
+}
+BENCHMARK(BM_ParseTableAsTheGameDoes);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -60,7 +60,7 @@ SqliteClient::SqliteClient(engine::Engine& engine, std::filesystem::path databas
 
 SqliteClient::~SqliteClient() {
   // A score that a lock kept out gets its last try as the game ends.
-  if (db_ != nullptr && !pending_.empty()) SavePending();
+  if (!pending_.empty() && Open()) SavePending();
   Close();
 }
 
@@ -154,7 +154,9 @@ void SqliteClient::SavePending() {
 void SqliteClient::Activate() {}
 
 void SqliteClient::Authenticate(engine::Reply<bool> done) {
-  engine_.Post(done, Open());
+  // Opened as the answer is delivered, in a later frame, as a store's sign-in answers: the
+  // game's start does not wait for the database.
+  engine_.Post(done.owner, [this, call = done.call] { call(Open()); });
 }
 
 void SqliteClient::LoadScores(const ScoreQuery& query,
@@ -210,7 +212,11 @@ void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
 void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboardId,
                                engine::Reply<bool> done) {
   bool accepted = false;
-  if (Open()) {
+  if (!Open()) {
+    // Locked by another program as it was opened, say: kept, like a score a lock keeps out.
+    std::int64_t& kept = pending_[leaderboardId];
+    kept = std::max(kept, score);
+  } else {
     if (read_only_) {
       engine_.log().Error("leaderboard score not saved: the database is read-only");
     } else {

@@ -26,6 +26,7 @@ PictureStore::~PictureStore() {
   wake_.notify_all();
   worker_.join();
   for (Job& job : jobs_) {
+    if (job.texture == nullptr) continue;
     SDL_UnlockTexture(job.texture);
     SDL_DestroyTexture(job.texture);
   }
@@ -50,18 +51,24 @@ void PictureStore::Prepare(const std::string& asset) {
   job.width = header->width;
   job.height = header->height;
   job.opaque = !header->alpha;
+  // Before the first frame the texture waits too: making it costs a few milliseconds.
+  if (decoding_ && !MakeTexture(job)) return;  // not prepared, then: decoded when drawn
+  jobs_.push_back(std::move(job));
+  wake_.notify_one();
+}
+
+bool PictureStore::MakeTexture(Job& job) {
   job.texture =
       SDL_CreateTexture(renderer_, job.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
                         SDL_TEXTUREACCESS_STREAMING, job.width, job.height);
   void* pixels = nullptr;
   if (job.texture == nullptr || SDL_LockTexture(job.texture, nullptr, &pixels, &job.pitch) != 0) {
-    // Not prepared, then: decoded when it is drawn.
     if (job.texture != nullptr) SDL_DestroyTexture(job.texture);
-    return;
+    job.texture = nullptr;
+    return false;
   }
   job.pixels = static_cast<unsigned char*>(pixels);
-  jobs_.push_back(std::move(job));
-  wake_.notify_one();
+  return true;
 }
 
 void PictureStore::StartDecoding() {
@@ -69,6 +76,7 @@ void PictureStore::StartDecoding() {
     std::lock_guard lock(mutex_);
     if (decoding_) return;
     decoding_ = true;
+    std::erase_if(jobs_, [this](Job& job) { return job.texture == nullptr && !MakeTexture(job); });
   }
   wake_.notify_one();
 }
@@ -159,6 +167,10 @@ PictureStore::Shown PictureStore::Texture(const std::string& asset, std::string&
     auto job = jobs_.begin();
     while (job != jobs_.end() && job->asset != asset)
       ++job;
+    if (job != jobs_.end() && job->texture == nullptr && !MakeTexture(*job)) {
+      jobs_.erase(job);
+      job = jobs_.end();
+    }
     if (job != jobs_.end()) {
       if (job->state == Job::kQueued) {
         // Wanted before the worker came to it: decoded here, into the same texture.

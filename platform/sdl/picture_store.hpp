@@ -37,8 +37,8 @@ class PictureStore {
   // the worker decodes into it, and a later UploadDecoded hands it to the renderer. Kept until it
   // has been shown.
   void Prepare(const std::string& asset);
-  // The worker decodes nothing before this: until the window's first frame is out, the start
-  // has the machine to itself.
+  // Nothing is decoded, and no texture made for it, before this (the window calls it from its
+  // second frame on): the start has the machine to itself.
   void StartDecoding();
   // On the main thread, in a frame that has time: the textures decoded since are unlocked.
   void UploadDecoded();
@@ -64,7 +64,8 @@ class PictureStore {
     Shown shown;
     bool used = true;
   };
-  // A texture locked for the worker to decode into.
+  // A texture locked for the worker to decode into (made when decoding starts, if the job came
+  // before).
   struct Job {
     std::string asset;
     SDL_Texture* texture = nullptr;
@@ -75,6 +76,8 @@ class PictureStore {
     bool decoded = false;
     bool opaque = false;
   };
+  // The job's texture, made and locked for the decode; false when it cannot be made.
+  bool MakeTexture(Job& job);
   void Work();
   bool DecodeInto(Job& job, const std::atomic<bool>* stop);
   // Unlocks a finished job's texture and holds it (or frees it when the decode failed).

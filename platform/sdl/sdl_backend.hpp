@@ -157,6 +157,7 @@ class SdlBackend final : public engine::Backend {
   std::uint64_t start_ticks_ = 0;
   engine::Micros last_now_ = 0;
   int frames_presented_ = 0;
+  bool first_frame_out_ = false;
   // The two faces' files, read on first use; TTF_OpenFontRW reads from them while the fonts
   // are open.
   std::optional<std::string> regular_bytes_;
