@@ -321,8 +321,11 @@ void SdlBackend::ToggleFullscreen() {
 
 void SdlBackend::Draw(engine::SceneObject& root) {
   ReleaseAudioWhenSilent();
-  // Every frame, drawn or not: the pictures decoded since the last become textures now, in the
-  // idle time before they show.
+  // Pictures are decoded from the frame after the first on: the start, up to the window's first
+  // frame, has the machine to itself.
+  if (first_frame_out_) pictures_->StartDecoding();
+  // Every frame, drawn or not: the pictures decoded since the last are handed to the renderer
+  // now, in the idle time before they show.
   pictures_->UploadDecoded();
   // Every drawn field moves the version: an unchanged scene is not drawn again.
   if (!dirty_ && engine::DrawVersion() == drawn_version_) return;
@@ -330,7 +333,8 @@ void SdlBackend::Draw(engine::SceneObject& root) {
   dirty_ = false;
   DrawScene(root);
   SDL_RenderPresent(renderer_);
-  if (frames_presented_++ == 0) pictures_->StartDecoding();
+  ++frames_presented_;
+  first_frame_out_ = true;
 }
 
 void SdlBackend::DrawScene(engine::SceneObject& root) {
@@ -837,7 +841,7 @@ std::string SdlBackend::SaveScreenshot(engine::SceneObject& root,
   }
   SDL_FreeSurface(surface);
   SDL_RenderPresent(renderer_);
-  pictures_->StartDecoding();
+  first_frame_out_ = true;
   drawn_version_ = engine::DrawVersion();
   return error;
 }
