@@ -154,9 +154,11 @@ void SqliteClient::SavePending() {
 void SqliteClient::Activate() {}
 
 void SqliteClient::Authenticate(engine::Reply<bool> done) {
-  // Opened as the answer is delivered, in a later frame, as a store's sign-in answers: the
-  // game's start does not wait for the database.
-  engine_.Post(done.owner, [this, call = done.call] { call(Open()); });
+  // Opened as the answer is delivered, two frames on (a store's sign-in takes far longer): the
+  // game's start and its first frame do not wait for the database.
+  engine_.Post(done.owner, [this, done] {
+    engine_.Post(done.owner, [this, call = done.call] { call(Open()); });
+  });
 }
 
 void SqliteClient::LoadScores(const ScoreQuery& query,
