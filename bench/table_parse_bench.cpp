@@ -67,7 +67,7 @@ void BM_ParseTableAsTheGameDoes(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<qlx::SoruStruct> bank(500);
     const std::string cleaned = qlx::CleanTableText(Table());
-    const std::vector<std::string> words = qlx::SplitTableTokens(cleaned);
+    const std::vector<std::string_view> words = qlx::SplitTableTokens(cleaned);
     const int count = qlx::ParseTableTokens(words, bank);
     benchmark::DoNotOptimize(count);
   }

@@ -52,6 +52,7 @@ void NewGecisScript::UseShippedTable() {
     throw std::runtime_error("the shipped question table Data/" + std::string(FileName) +
                              ".txt is not text: " + error.Describe());
   }
+  words.clear();  // they were views into the text replaced here
   txt = std::move(*text);
   from_saved_copy_ = false;
 }

@@ -30,8 +30,9 @@ class NewGecisScript : public RoundController<NewGecisScript, 500> {
 
   // The table's text: as acquired before the parse, cleaned after it.
   std::string txt;
-  // The tokens of the cleaned text.
-  std::vector<std::string> words;
+  // The tokens of the cleaned text: views into `txt`, split from it together with its cleaning
+  // and emptied whenever it is replaced.
+  std::vector<std::string_view> words;
 
   // Empties the tokens and the bank, downloads the table when there is a network, reads the
   // saved copy into `txt` and records TableState.

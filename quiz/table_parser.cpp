@@ -67,14 +67,14 @@ const char* kEmptyToken =
 // The tokens of a list that is already split (the game keeps its tokens).
 class ListSource final : public TokenSource {
  public:
-  explicit ListSource(std::span<const std::string> words) : words_(words) {}
+  explicit ListSource(std::span<const std::string_view> words) : words_(words) {}
   std::optional<std::string_view> Next() override {
     if (at_ == words_.size()) return std::nullopt;
     return words_[at_++];
   }
 
  private:
-  std::span<const std::string> words_;
+  std::span<const std::string_view> words_;
   std::size_t at_ = 0;
 };
 
@@ -327,8 +327,8 @@ std::string CleanTableText(std::string_view text, std::size_t maxBytes) {
   return cleaned;
 }
 
-std::vector<std::string> SplitTableTokens(std::string_view cleaned) {
-  std::vector<std::string> tokens;
+std::vector<std::string_view> SplitTableTokens(std::string_view cleaned) {
+  std::vector<std::string_view> tokens;
   tokens.reserve(
       1 + static_cast<std::size_t>(std::count_if(cleaned.begin(), cleaned.end(), IsSeparator)));
   StrictSource source(cleaned);
@@ -341,7 +341,7 @@ int ParseTokens(TokenSource& tokens, std::span<SoruStruct> bank) {
   return Parser(tokens, bank).Run();
 }
 
-int ParseTableTokens(std::span<const std::string> words, std::span<SoruStruct> bank) {
+int ParseTableTokens(std::span<const std::string_view> words, std::span<SoruStruct> bank) {
   ListSource source(words);
   return ParseTokens(source, bank);
 }

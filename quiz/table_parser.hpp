@@ -66,8 +66,9 @@ bool IsUnicodeWhiteSpace(char32_t c);
 std::string CleanTableText(std::string_view text, std::size_t maxBytes = kMaxTableBytes);
 
 // The cleaned text cut at every blank and every line feed. Two separators in a row give an
-// empty token between them; tabs and everything else stay inside the tokens.
-std::vector<std::string> SplitTableTokens(std::string_view cleaned);
+// empty token between them; tabs and everything else stay inside the tokens. The tokens are
+// views into `cleaned`, which must outlive them.
+std::vector<std::string_view> SplitTableTokens(std::string_view cleaned);
 
 // Tokens handed to the parser one at a time, so that it stops where the table breaks or the bank
 // is full without splitting the rest of the text.
@@ -83,7 +84,7 @@ class TokenSource {
 // error it throws TableError at once, keeping everything stored until then; it asks for no
 // token after the one that breaks the table or does not fit in the bank.
 int ParseTokens(TokenSource& tokens, std::span<SoruStruct> bank);
-int ParseTableTokens(std::span<const std::string> words, std::span<SoruStruct> bank);
+int ParseTableTokens(std::span<const std::string_view> words, std::span<SoruStruct> bank);
 
 // The whole path from text to bank: clean, split, parse, and an error located in `text`.
 int ParseTableText(std::string_view text, std::span<SoruStruct> bank,

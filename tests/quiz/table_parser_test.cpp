@@ -280,13 +280,15 @@ class EndlessTable final : public TokenSource {
   std::size_t asked = 0;
 
  private:
-  std::vector<std::string> record_ = SplitTableTokens(Plain(1));
+  std::string text_ = Plain(1);
+  std::vector<std::string_view> record_ = SplitTableTokens(text_);
 };
 
 TEST(ParseTokensTest, TheParseStopsAtTheFirstRecordThatDoesNotFit) {
   EndlessTable tokens;
   std::vector<SoruStruct> bank(500);
-  const std::size_t per_record = SplitTableTokens(Plain(1)).size();
+  const std::string one = Plain(1);
+  const std::size_t per_record = SplitTableTokens(one).size();
   try {
     ParseTokens(tokens, bank);
     ADD_FAILURE() << "an endless table was read to its end";
