@@ -82,7 +82,7 @@ void Engine::RunFrame() {
   std::vector<Posted> tasks;
   tasks.swap(posted_);
   for (const Posted& posted : tasks) {
-    if (posted.owner.alive()) Guarded("error in a platform answer", posted.task);
+    if (posted.owner.alive()) Guarded("error in a platform answer", "", posted.task);
   }
   scene_->StartPending();
   scene_->UpdateActive();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/application.hpp"
@@ -72,13 +73,14 @@ class Engine {
   const Input& RunFrameBeforeStart();
 
   // Runs `action`, logging an exception that leaves it instead of letting it end the game.
-  // `what` names the action in the log line.
+  // `what` and `whose` name the action in the log line, put together only when it is written
+  // (this runs for every component in every frame).
   template <class F>
-  void Guarded(const std::string& what, F&& action) {
+  void Guarded(std::string_view what, std::string_view whose, F&& action) {
     try {
       action();
     } catch (const std::exception& e) {
-      log_.Error(what + ": " + e.what());
+      log_.Error(std::string(what).append(whose).append(": ").append(e.what()));
     }
   }
 

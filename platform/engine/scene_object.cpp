@@ -136,7 +136,7 @@ void Scene::Start() {
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c != nullptr && c->gameObject().activeInHierarchy()) {
-      engine_->Guarded("error in OnEnable of " + c->gameObject().name(), [c] { c->OnEnable(); });
+      engine_->Guarded("error in OnEnable of ", c->gameObject().name(), [c] { c->OnEnable(); });
     }
   }
   StartPending();
@@ -148,7 +148,7 @@ void Scene::StartPending() {
     Component* c = components_[i];
     if (c == nullptr || c->started_ || !c->gameObject().activeInHierarchy()) continue;
     c->started_ = true;
-    engine_->Guarded("error in Start of " + c->gameObject().name(), [c] { c->Start(); });
+    engine_->Guarded("error in Start of ", c->gameObject().name(), [c] { c->Start(); });
   }
 }
 
@@ -156,7 +156,7 @@ void Scene::UpdateActive() {
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c == nullptr || !c->started_ || !c->gameObject().activeInHierarchy()) continue;
-    engine_->Guarded("error in Update of " + c->gameObject().name(), [c] { c->Update(); });
+    engine_->Guarded("error in Update of ", c->gameObject().name(), [c] { c->Update(); });
   }
 }
 
@@ -164,7 +164,7 @@ void Scene::LateUpdateActive() {
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c == nullptr || !c->started_ || !c->gameObject().activeInHierarchy()) continue;
-    engine_->Guarded("error in LateUpdate of " + c->gameObject().name(), [c] { c->LateUpdate(); });
+    engine_->Guarded("error in LateUpdate of ", c->gameObject().name(), [c] { c->LateUpdate(); });
   }
 }
 

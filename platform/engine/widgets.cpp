@@ -8,7 +8,7 @@ namespace qlx::engine {
 bool Button::Tap() {
   if (!interactable || !gameObject().activeInHierarchy()) return false;
   // An error in a handler is logged; the game goes on, as with any engine.
-  engine().Guarded("error in the press of " + name(), [this] { onClick.Invoke(); });
+  engine().Guarded("error in the press of ", name(), [this] { onClick.Invoke(); });
   return true;
 }
 
