@@ -24,7 +24,9 @@ Whole-process rows (medians of the pairs; the ratio is the game's median over th
                     every /proc/PID/task/*/status) over S seconds after a 2 s settle, without a
                     sound driver and with SDL_AUDIODRIVER=dummy. The stat figures count 10 ms
                     ticks; the ratio is taken from the same CPU time in nanoseconds (the first
-                    field of every /proc/PID/task/*/schedstat), shown in brackets
+                    field of every /proc/PID/task/*/schedstat), shown in brackets. With the
+                    dummy driver the menu's music plays over and over, and bare_window plays the
+                    same loop (--music, SDL_mixer at 2048 frames a period)
   peak memory       peak RSS (getrusage of the child, ru_maxrss) of a scripted window round
                     (press MainButton, then 15 times press AButton and wait 1) against bare_window
 
@@ -245,6 +247,7 @@ def main():
     bare_window = os.path.join(bin_dir, "bare_window")
     bare_read_font = os.path.join(bin_dir, "bare_read_font")
     font = os.path.join(args.build, "data", "Fonts", "DejaVuSans.ttf")
+    menu_music = os.path.join(args.build, "data", "Audio", "menu.wav")
     for needed in (game, bare_window, bare_read_font, font):
         if not os.path.exists(needed):
             sys.exit(f"whole_process.py: {needed} is missing: build {args.build} first")
@@ -295,12 +298,15 @@ def main():
                 if driver:
                     idle_env["SDL_AUDIODRIVER"] = driver
                 data = data_dir(f"idle-{driver}")
+                # With a sound device the menu's music plays, over and over: the bare window then
+                # plays the same loop through SDL_mixer, as a bare program would.
+                bare_music = ["--music", menu_music] if driver else []
                 runs = pairs(args.idle_pairs,
                              lambda: run_idle([game, "--network", "off", "--data-dir", data],
                                               idle_env, 2.0, args.idle_seconds),
-                             lambda: run_idle([bare_window, font, "--idle"], idle_env, 2.0,
-                                              args.idle_seconds))
-                where = f"SDL_AUDIODRIVER={driver}" if driver else "no sound device"
+                             lambda: run_idle([bare_window, font, "--idle"] + bare_music, idle_env,
+                                              2.0, args.idle_seconds))
+                where = f"SDL_AUDIODRIVER={driver}, the menu's music" if driver else "no sound device"
                 span = f"{args.idle_seconds:g} s"
                 g, b = median(runs, 0, "cpu"), median(runs, 1, "cpu")
                 gn, bn = median(runs, 0, "cpu_ns"), median(runs, 1, "cpu_ns")
