@@ -10,18 +10,14 @@
 #include <string>
 
 #include "tests/support/process.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace qlx {
 namespace {
 
 class AutomationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    data_dir_ = std::filesystem::temp_directory_path() /
-                ("qlx-auto-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(data_dir_);
-  }
+  void SetUp() override { data_dir_ = testing::ScratchPath("auto"); }
   void TearDown() override { std::filesystem::remove_all(data_dir_); }
 
   testing::ProcessResult Game(const std::string& script, const std::string& options = "") {

@@ -14,6 +14,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/preferences.hpp"
 #include "platform/engine/text_file.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace qlx::engine {
 namespace {
@@ -21,10 +22,7 @@ namespace {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qlx-prefs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = testing::ScratchPath("prefs");
     std::filesystem::create_directories(dir_);
     file_ = dir_ / "prefs.json";
     log_.SetStderr(false);

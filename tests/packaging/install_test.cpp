@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/process.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace qlx {
 namespace {
@@ -47,10 +48,7 @@ std::pair<int, int> PngSize(const fs::path& file) {
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ = fs::temp_directory_path() /
-               ("qlx-install-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
+    scratch_ = testing::ScratchPath("install");
     fs::create_directories(scratch_ / "elsewhere");
     prefix_ = scratch_ / "prefix";
     const auto install = testing::Run(std::string(QLX_CMAKE) + " --install " +

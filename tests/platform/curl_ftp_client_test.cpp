@@ -13,6 +13,7 @@
 #include "platform/ftp/curl_ftp_client.hpp"
 #include "tests/support/ftp_server.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/scratch.hpp"
 #include "tests/support/vsftpd.hpp"
 
 namespace qlx {
@@ -59,10 +60,7 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
 class CurlClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = fs::temp_directory_path() /
-            ("qlx-ftp-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
+    base_ = testing::ScratchPath("ftp");
     fs::create_directories(served());
     std::ofstream(served() / "qlxdata.txt", std::ios::binary) << Table();
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scripted_backend.hpp"
@@ -201,27 +202,81 @@ TEST_F(SdlBackendTest, TheLongestTextsStayInTheirBoxes) {
   EXPECT_TRUE(window->LayoutText(text, 370, 174).truncated);
 }
 
+// The real menu of the built-in bank in a window of the given size, shown past its fade-in.
+struct MenuInWindow {
+  explicit MenuInWindow(int width, int height) : window(Options(width, height)), backend(window) {
+    engine::EngineConfig config;
+    config.application.persistentDataPath = "/nonexistent";
+    config.application.systemLanguage = engine::SystemLanguage::English;
+    engine = std::make_unique<engine::Engine>(backend, config);
+    engine->log().SetStderr(false);
+    scene = std::make_unique<engine::Scene>(*engine);
+    scene::SceneOptions scene_options;
+    scene_options.bank = scene::Bank::Builtin;
+    scene::BuildScene(*engine, scene_options);
+    engine->StartScene();
+    engine->RunFrame();
+  }
+  ~MenuInWindow() {
+    scene.reset();
+    engine.reset();
+  }
+  static sdl::WindowOptions Options(int width, int height) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "none", 1);
+    sdl::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.softwareRenderer = true;
+    options.assetRoot = QLX_BUILD_DATA;
+    return options;
+  }
+  void PastTheFadeIn() {
+    backend.Advance(300'000);
+    engine->RunFrame();
+  }
+
+  sdl::SdlBackend window;
+  engine::ScriptedBackend backend;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<engine::Scene> scene;
+};
+
+// A screenshot saved by the back end, read back as it would be looked at.
+class Shot {
+ public:
+  explicit Shot(const std::filesystem::path& file) {
+    if (SDL_Surface* picture = IMG_Load(file.c_str())) {
+      rgb_ = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
+      SDL_FreeSurface(picture);
+    }
+  }
+  ~Shot() { SDL_FreeSurface(rgb_); }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+
+  bool read() const { return rgb_ != nullptr; }
+  std::array<int, 3> operator()(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(rgb_->pixels) + y * rgb_->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* rgb_ = nullptr;
+};
+
+// Takes a screenshot of the menu into the test pictures' folder for a person to look at.
+std::filesystem::path Photograph(MenuInWindow& menu, const std::string& name) {
+  const std::filesystem::path shot = std::string(QLX_TEST_SHOTS) + "/" + name;
+  std::filesystem::create_directories(shot.parent_path());
+  EXPECT_EQ(menu.window.SaveScreenshot(menu.engine->root(), shot), "");
+  return shot;
+}
+
 // The real menu in the window: the focus on BEGIN, the pointer over Rate Us, and the update
-// button locked (the built-in bank has nothing to update). Photographed for a person to see.
+// button locked (the built-in bank has nothing to update).
 TEST(SdlMenuTest, TheMenuShowsFocusHoverAndALockedButton) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  sdl::WindowOptions options;
-  options.softwareRenderer = true;
-  options.assetRoot = QLX_BUILD_DATA;
-  sdl::SdlBackend window(options);
-  engine::ScriptedBackend backend(window);
-  engine::EngineConfig config;
-  config.application.persistentDataPath = "/nonexistent";
-  config.application.systemLanguage = engine::SystemLanguage::English;
-  engine::Engine engine(backend, config);
-  engine.log().SetStderr(false);
-  engine::Scene scene(engine);
-  scene::SceneOptions scene_options;
-  scene_options.bank = scene::Bank::Builtin;
-  scene::BuildScene(engine, scene_options);
-  engine.StartScene();
-  engine.RunFrame();
+  MenuInWindow menu(1280, 720);
   // The pointer moves onto Rate Us (at canvas (480, 60): window (1120, 300)).
   SDL_Event move{};
   move.type = SDL_MOUSEMOTION;
@@ -229,21 +284,12 @@ TEST(SdlMenuTest, TheMenuShowsFocusHoverAndALockedButton) {
   move.motion.y = 300;
   SDL_PushEvent(&move);
   engine::Input input;
-  window.PollInput(input);
+  menu.window.PollInput(input);
   for (const engine::PointerEvent& event : input.pointer())
-    backend.QueuePointer(event);
-  backend.Advance(300'000);  // past the menu's fade-in
-  engine.RunFrame();
-  const std::filesystem::path shot = std::string(QLX_TEST_SHOTS) + "/menu_states.png";
-  std::filesystem::create_directories(shot.parent_path());
-  ASSERT_EQ(window.SaveScreenshot(engine.root(), shot), "");
-  SDL_Surface* picture = IMG_Load(shot.c_str());
-  ASSERT_NE(picture, nullptr);
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
-  const auto pixel = [&](int x, int y) {
-    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
-    return std::array<int, 3>{p[0], p[1], p[2]};
-  };
+    menu.backend.QueuePointer(event);
+  menu.PastTheFadeIn();
+  const Shot pixel(Photograph(menu, "menu_states.png"));
+  ASSERT_TRUE(pixel.read());
   // BEGIN spans x 430..850, y 160..260: its ring runs 10 to 12 pixels outside.
   EXPECT_EQ(pixel(640, 149), (std::array<int, 3>{255, 214, 0})) << "the focus ring";
   // Rate Us spans x 990..1250, y 272..328: the pointer's edge 1 to 3 pixels inside.
@@ -262,43 +308,15 @@ TEST(SdlMenuTest, TheMenuShowsFocusHoverAndALockedButton) {
   };
   EXPECT_LT(brightest(440, 300, 840, 340), 200) << "CHECK FOR UPDATES, locked";
   EXPECT_GT(brightest(1000, 282, 1240, 318), 240) << "Rate Us!, enabled";
-  SDL_FreeSurface(rgb);
-  SDL_FreeSurface(picture);
 }
 
 // The real menu in a 4:3 window: the bars above and below the 16:9 canvas in their colour, the
 // canvas in the menu's, and the translucent buttons blended over it as a fill would be.
 TEST(SdlMenuTest, BarsFrameTheCanvasAndTranslucentButtonsBlendOverIt) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ::setenv("SDL_AUDIODRIVER", "none", 1);
-  sdl::WindowOptions options;
-  options.width = 1024;
-  options.height = 768;
-  options.softwareRenderer = true;
-  options.assetRoot = QLX_BUILD_DATA;
-  sdl::SdlBackend window(options);
-  engine::ScriptedBackend backend(window);
-  engine::EngineConfig config;
-  config.application.persistentDataPath = "/nonexistent";
-  engine::Engine engine(backend, config);
-  engine.log().SetStderr(false);
-  engine::Scene scene(engine);
-  scene::SceneOptions scene_options;
-  scene_options.bank = scene::Bank::Builtin;
-  scene::BuildScene(engine, scene_options);
-  engine.StartScene();
-  engine.RunFrame();
-  backend.Advance(300'000);  // past the menu's fade-in
-  engine.RunFrame();
-  const std::filesystem::path shot = std::string(QLX_TEST_SHOTS) + "/menu_4_3.png";
-  ASSERT_EQ(window.SaveScreenshot(engine.root(), shot), "");
-  SDL_Surface* picture = IMG_Load(shot.c_str());
-  ASSERT_NE(picture, nullptr);
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
-  const auto pixel = [&](int x, int y) {
-    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
-    return std::array<int, 3>{p[0], p[1], p[2]};
-  };
+  MenuInWindow menu(1024, 768);
+  menu.PastTheFadeIn();
+  const Shot pixel(Photograph(menu, "menu_4_3.png"));
+  ASSERT_TRUE(pixel.read());
   const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
     for (int i = 0; i < 3; ++i) {
       if (std::abs(a[i] - b[i]) > 2) return false;
@@ -313,8 +331,6 @@ TEST(SdlMenuTest, BarsFrameTheCanvasAndTranslucentButtonsBlendOverIt) {
   // colour at 92 % over the background.
   const auto blended = pixel(800, 96 + 240);
   EXPECT_TRUE(near(blended, {48, 38, 100})) << blended[0] << " " << blended[1] << " " << blended[2];
-  SDL_FreeSurface(rgb);
-  SDL_FreeSurface(picture);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "state/language_state.hpp"
 #include "tests/support/ftp_server.hpp"
 #include "tests/support/headless_scene.hpp"
+#include "tests/support/scratch.hpp"
 #include "tests/support/vsftpd.hpp"
 
 namespace qlx {
@@ -49,10 +50,7 @@ class QuestionSourceTest : public ::testing::Test {
   void SetUp() override {
     NewGecisScript::ResetStatics();
     TriggerScript::Reset();
-    base_ = fs::temp_directory_path() /
-            ("qlx-source-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
+    base_ = testing::ScratchPath("source");
     Write(resources() / "Data" / "qlxdata.txt", Table("Shipped", 3));
     Write(served() / "qlxdata.txt", Table("Served", 40));
   }

@@ -10,6 +10,7 @@
 
 #include "tests/support/ftp_server.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/scratch.hpp"
 #include "tests/support/vsftpd.hpp"
 
 namespace qlx {
@@ -50,10 +51,7 @@ std::string ServerSettings(const std::string& host, const std::string& user = kU
 class PublishTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = fs::temp_directory_path() /
-            ("qlx-publish-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
+    base_ = testing::ScratchPath("publish");
     Write(served() / "qlxdata.txt", kServed);
     Write(table(), kTable);
     fs::create_directories(home());

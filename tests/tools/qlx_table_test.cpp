@@ -11,6 +11,7 @@
 #include "quiz/quiz_controller.hpp"
 #include "quiz/table_parser.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace qlx {
 namespace {
@@ -40,10 +41,7 @@ mode_t ModeOf(const fs::path& file) {
 class QlxTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = fs::temp_directory_path() /
-            ("qlx-table-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
+    base_ = testing::ScratchPath("table");
     fs::create_directories(base_);
   }
   void TearDown() override { fs::remove_all(base_); }
