@@ -5,7 +5,7 @@
                            [--rounds N] [--only WORD ...] [--no-in-process]
 
 BUILD_DIR (default build) is a built tree: this script builds nothing. It takes the game and the
-bare programs (bare_window, bare_read_font, built by bench/CMakeLists.txt) from BUILD_DIR/bin,
+bare programs (bare_window, bare_window_music, bare_read_font, built by bench/CMakeLists.txt) from BUILD_DIR/bin,
 starts one Xvfb on a free display for every run, and runs the game and its bare program in
 pairs, alternately, after one run of each that is not counted. Both draw with SDL's software
 renderer: SDL_RENDER_DRIVER=software and SDL_FRAMEBUFFER_ACCELERATION=0 are set for every run
@@ -25,8 +25,9 @@ Whole-process rows (medians of the pairs; the ratio is the game's median over th
                     sound driver and with SDL_AUDIODRIVER=dummy. The stat figures count 10 ms
                     ticks; the ratio is taken from the same CPU time in nanoseconds (the first
                     field of every /proc/PID/task/*/schedstat), shown in brackets. With the
-                    dummy driver the menu's music plays over and over, and bare_window plays the
-                    same loop (--music, SDL_mixer at 2048 frames a period)
+                    dummy driver the menu's music plays over and over, and bare_window_music
+                    plays the same loop (SDL_mixer at 2048 frames a period); the other rows'
+                    bare_window does not link SDL_mixer
   peak memory       peak RSS (getrusage of the child, ru_maxrss) of a scripted window round
                     (press MainButton, then 15 times press AButton and wait 1) against bare_window
 
@@ -245,10 +246,11 @@ def main():
     bin_dir = os.path.join(args.build, "bin")
     game = os.path.join(bin_dir, "qlx-quiz")
     bare_window = os.path.join(bin_dir, "bare_window")
+    bare_window_music = os.path.join(bin_dir, "bare_window_music")
     bare_read_font = os.path.join(bin_dir, "bare_read_font")
     font = os.path.join(args.build, "data", "Fonts", "DejaVuSans.ttf")
     menu_music = os.path.join(args.build, "data", "Audio", "menu.wav")
-    for needed in (game, bare_window, bare_read_font, font):
+    for needed in (game, bare_window, bare_window_music, bare_read_font, font, menu_music):
         if not os.path.exists(needed):
             sys.exit(f"whole_process.py: {needed} is missing: build {args.build} first")
 
@@ -300,12 +302,12 @@ def main():
                 data = data_dir(f"idle-{driver}")
                 # With a sound device the menu's music plays, over and over: the bare window then
                 # plays the same loop through SDL_mixer, as a bare program would.
-                bare_music = ["--music", menu_music] if driver else []
+                bare = ([bare_window_music, font, "--idle", "--music", menu_music] if driver
+                        else [bare_window, font, "--idle"])
                 runs = pairs(args.idle_pairs,
                              lambda: run_idle([game, "--network", "off", "--data-dir", data],
                                               idle_env, 2.0, args.idle_seconds),
-                             lambda: run_idle([bare_window, font, "--idle"] + bare_music, idle_env,
-                                              2.0, args.idle_seconds))
+                             lambda: run_idle(bare, idle_env, 2.0, args.idle_seconds))
                 where = f"SDL_AUDIODRIVER={driver}, the menu's music" if driver else "no sound device"
                 span = f"{args.idle_seconds:g} s"
                 g, b = median(runs, 0, "cpu"), median(runs, 1, "cpu")
