@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +152,12 @@ void SdlBackend::Error(const std::string& message) {
 }
 
 SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
+#if defined(__GLIBC__)
+  // A background's pixels (3.5 MiB) come and go with the questions. glibc would raise its mmap
+  // threshold past them after the first is freed and keep later ones in the heap, where a freed
+  // picture stays resident between smaller blocks; a fixed threshold gives each one back whole.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   if (options.softwareRenderer) {
     // No hidden GL window just to probe the GPU: faster start, far less memory.
     SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "0");
