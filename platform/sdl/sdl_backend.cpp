@@ -342,6 +342,8 @@ void SdlBackend::Draw(engine::SceneObject& root) {
   dirty_ = false;
   DrawScene(root);
   SDL_RenderPresent(renderer_);
+  // Only once the frame is out: a background's pages take a while to give back.
+  GiveBackUndrawn();
   ++frames_presented_;
   first_frame_out_ = true;
 }
@@ -392,6 +394,9 @@ void SdlBackend::DrawScene(engine::SceneObject& root) {
   }
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetScale(renderer_, 1, 1);
+}
+
+void SdlBackend::GiveBackUndrawn() {
   // What is not on screen gives its memory back: texts, and pictures that are not wanted soon.
   std::erase_if(texts_, [](auto& entry) {
     if (entry.second.used) return false;
@@ -850,6 +855,7 @@ std::string SdlBackend::SaveScreenshot(engine::SceneObject& root,
   }
   SDL_FreeSurface(surface);
   SDL_RenderPresent(renderer_);
+  GiveBackUndrawn();
   first_frame_out_ = true;
   drawn_version_ = engine::DrawVersion();
   return error;

@@ -117,6 +117,7 @@ class SdlBackend final : public engine::Backend {
   };
 
   void DrawScene(engine::SceneObject& root);
+  void GiveBackUndrawn();
   void FillCameraBackground(const engine::Color& color,
                             const std::vector<const engine::Camera*>& cameras,
                             const std::vector<SDL_Rect>& viewports, std::size_t index);
