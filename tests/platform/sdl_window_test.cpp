@@ -147,8 +147,8 @@ TEST(WindowTest, ThePlayersViewsInTheWindow) {
   EXPECT_FALSE(Near(PixelAt(right, 657, 470), 255, 255, 255)) << "B not outlined";
   EXPECT_TRUE(Near(PixelAt(wrong, 657, 470), 255, 255, 255)) << "B outlined when picked";
   EXPECT_FALSE(Near(PixelAt(wrong, 57, 470), 255, 255, 255)) << "A not outlined";
-  EXPECT_TRUE(Near(PixelAt(right, 70, 425), 0, 255, 0, 2)) << "the spec's green, untouched";
-  EXPECT_TRUE(Near(PixelAt(wrong, 670, 425), 255, 0, 0, 2)) << "the spec's red, untouched";
+  EXPECT_TRUE(Near(PixelAt(right, 70, 425), 0, 255, 0, 2)) << "the reveal's green, untouched";
+  EXPECT_TRUE(Near(PixelAt(wrong, 670, 425), 255, 0, 0, 2)) << "the reveal's red, untouched";
   SDL_FreeSurface(right);
   SDL_FreeSurface(wrong);
 
