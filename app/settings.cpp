@@ -2,12 +2,12 @@
 #include "app/settings.hpp"
 
 #include <toml++/toml.h>
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "app/settings_bounds.hpp"
 #include "platform/ftp/ftp_client.hpp"
 
 namespace qlx::app {
@@ -16,88 +16,6 @@ namespace {
 
 std::string Where(const std::string& file, const toml::source_region& at) {
   return file + ":" + std::to_string(at.begin.line);
-}
-
-// toml++ reads keys and nested values recursively: a dotted key or a table header of some
-// thousands of parts overflows the stack, so a file is measured before it is parsed.
-constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
-constexpr int kMaxKeyParts = 64;
-constexpr int kMaxNesting = 32;
-
-std::string ShapeProblem(std::string_view text) {
-  if (text.size() > kMaxSettingsBytes) {
-    return "the file is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB";
-  }
-  enum class In { Plain, Basic, Literal, MultiBasic, MultiLiteral, Comment } in = In::Plain;
-  int dots = 0, depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const auto at = [&](std::string_view s) { return text.substr(i).starts_with(s); };
-    switch (in) {
-      case In::Comment:
-        if (c == '\n') in = In::Plain;
-        break;
-      case In::Basic:
-        if (c == '\\') ++i;
-        if (c == '"' || c == '\n') in = In::Plain;
-        break;
-      case In::Literal:
-        if (c == '\'' || c == '\n') in = In::Plain;
-        break;
-      case In::MultiBasic:
-        if (c == '\\') {
-          ++i;
-        } else if (at("\"\"\"")) {
-          in = In::Plain;
-          i += 2;
-        }
-        break;
-      case In::MultiLiteral:
-        if (at("\'\'\'")) {
-          in = In::Plain;
-          i += 2;
-        }
-        break;
-      case In::Plain:
-        if (at("\"\"\"")) {
-          in = In::MultiBasic;
-          i += 2;
-        } else if (at("\'\'\'")) {
-          in = In::MultiLiteral;
-          i += 2;
-        } else if (c == '"') {
-          in = In::Basic;
-        } else if (c == '\'') {
-          in = In::Literal;
-        } else if (c == '#') {
-          in = In::Comment;
-        } else if (c == '.') {
-          ++dots;
-        } else if (c == '[' || c == '{') {
-          ++depth;
-        } else if (c == ']' || c == '}') {
-          --depth;
-        }
-        break;
-    }
-    if (c == '\n') dots = 0;
-    if (dots >= kMaxKeyParts) {
-      return "a key or table header has more than " + std::to_string(kMaxKeyParts) + " parts";
-    }
-    if (depth > kMaxNesting) {
-      return "values are nested more than " + std::to_string(kMaxNesting) + " deep";
-    }
-  }
-  return {};
-}
-
-// A user name or password that holds a control character: a line break in it would reach the
-// server as a command of its own.
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
 }
 
 class Reader {
@@ -151,7 +69,7 @@ class Reader {
   void Credential(const char* table, const char* key, std::string& into) {
     std::string value = into;
     Text(table, key, value);
-    if (HasControlCharacter(value)) {
+    if (ftp::HasControlCharacter(value)) {
       Report(*Find(table, key), table, key,
              "free of control characters (a line break would reach "
              "the server as a command)");
@@ -175,7 +93,13 @@ class Reader {
 
 void ApplySettingsText(GameSettings& settings, const std::string& file, const std::string& text,
                        std::vector<std::string>& errors) {
-  if (const std::string problem = ShapeProblem(text); !problem.empty()) {
+  // Measured before toml++ sees it, which would overflow the stack on a key of thousands of
+  // parts.
+  if (const std::optional<SettingsBreach> breach = FindSettingsBreach(text)) {
+    const std::string problem =
+        breach->kind == SettingsBreach::Kind::TooLarge
+            ? "the file is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB"
+            : "a key or table header has more than " + std::to_string(kMaxKeyParts) + " parts";
     errors.push_back(file + ": error: " + problem +
                      "; the file is ignored and its settings keep their earlier values");
     return;
@@ -253,7 +177,7 @@ GameSettings LoadSettings(const std::vector<std::filesystem::path>& files,
 
 void ApplyEnvironment(GameSettings& settings, std::vector<std::string>& errors) {
   if (const char* password = std::getenv("QLX_FTP_PASSWORD"); password != nullptr) {
-    if (HasControlCharacter(password)) {
+    if (ftp::HasControlCharacter(password)) {
       errors.push_back(
           "error: QLX_FTP_PASSWORD must be free of control characters (a line break would reach "
           "the server as a command); the settings' password is used");

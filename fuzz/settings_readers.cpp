@@ -10,6 +10,7 @@
 
 #include "app/settings.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "platform/ftp/ftp_client.hpp"
 #include "tools/server_settings.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qlx::tools::ServerSettings server;
   std::string error;
   if (qlx::tools::ApplyServerSettings(server, "fuzz.toml", text, error)) {
-    Require(!qlx::tools::HasControlCharacter(server.user), "no control character in the user");
-    Require(!qlx::tools::HasControlCharacter(server.password),
+    Require(!qlx::ftp::HasControlCharacter(server.user), "no control character in the user");
+    Require(!qlx::ftp::HasControlCharacter(server.password),
             "no control character in the password");
     Require(server.host.find('/') == std::string::npos, "no path in the host");
   } else {

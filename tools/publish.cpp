@@ -61,7 +61,7 @@ int PublishTable(const std::string& file, const std::optional<std::string>& sett
     }
   }
   if (const char* password = std::getenv("QLX_FTP_PASSWORD"); password != nullptr) {
-    if (HasControlCharacter(password)) {
+    if (ftp::HasControlCharacter(password)) {
       std::cerr << "qlx-table: error: QLX_FTP_PASSWORD holds a control character (a line break "
                    "would reach the server as a command of its own)\n";
       return kFailed;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings_bounds.hpp"
 #include "platform/ftp/ftp_client.hpp"
 
 namespace qlx::tools {
@@ -16,11 +17,9 @@ struct ServerSettings {
   ftp::TransferLimits limits;
 };
 
-// toml++ overflows the stack on a key or table header of some thousands of parts, so a text is
-// measured before it is parsed: at most this many bytes, and no key deeper than this many parts
-// (a key counts the parts of its table header and of the inline tables and arrays around it).
-inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
-inline constexpr int kMaxKeyParts = 64;
+// The bounds the game's settings keep before toml++ reads them (app/settings_bounds.hpp).
+using app::kMaxKeyParts;
+using app::kMaxSettingsBytes;
 
 // Whether `text` keeps within those bounds; when it does not, `problem` says how, and `line` where
 // (0 for the size).
@@ -36,8 +35,5 @@ bool ApplyServerSettings(ServerSettings& settings, const std::string& name, std:
 
 // The same for a file; a file larger than kMaxSettingsBytes is refused before it is read.
 bool ApplyServerSettingsFile(ServerSettings& settings, const std::string& file, std::string& error);
-
-// Whether `text` holds a byte below 0x20 or DEL.
-bool HasControlCharacter(std::string_view text);
 
 }  // namespace qlx::tools

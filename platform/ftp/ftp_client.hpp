@@ -90,6 +90,16 @@ class BackgroundTransfer {
   virtual void Cancel() = 0;
 };
 
+// Whether a user name or password holds a byte below 0x20 or DEL: a CR or LF in it would reach
+// the server as a command of its own.
+inline bool HasControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
 // A host name or address with an optional port, as a server setting must be: nothing that could
 // change what an ftp:// address means (no path, user or second address). Empty means no server.
 inline bool IsHostWithPort(std::string_view host) {
