@@ -190,9 +190,9 @@ SdlBackend::SdlBackend(const WindowOptions& options) : options_(options) {
   picture_decoded_event_ = SDL_RegisterEvents(1);
   pictures_ = std::make_unique<PictureStore>(
       renderer_,
-      [root = options.assetRoot](const std::string& asset, std::size_t limit) {
-        return desktop::ReadAssetFile(root, asset, limit);
-      },
+      // Through the back end's own reading (a phone's package, not files); on the worker too,
+      // which it allows: it touches only SDL's files and the options.
+      [this](const std::string& asset, std::size_t limit) { return ReadAsset(asset, limit); },
       [event_type = picture_decoded_event_] {
         SDL_Event event{};
         event.type = event_type;
