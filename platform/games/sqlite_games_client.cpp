@@ -214,24 +214,26 @@ void SqliteClient::LoadUsers(std::vector<std::string> playerIds,
 void SqliteClient::ReportScore(std::int64_t score, const std::string& leaderboardId,
                                engine::Reply<bool> done) {
   bool accepted = false;
-  if (!Open()) {
-    // Locked by another program as it was opened, say: kept, like a score a lock keeps out.
-    std::int64_t& kept = pending_[leaderboardId];
-    kept = std::max(kept, score);
-  } else {
+  // Locked by another program as the database was opened or as the score was written, say:
+  // kept, and saved with the next post or at the end.
+  bool keep = true;
+  if (Open()) {
     if (read_only_) {
       engine_.log().Error("leaderboard score not saved: the database is read-only");
+      keep = false;
     } else {
       SavePending();
       accepted = SaveScore(leaderboardId, score);
-      if (!accepted) {
-        // Locked by another program, say: kept, and saved with the next post or at the end.
+      keep = !accepted;
+      if (keep) {
         engine_.log().Error("leaderboard score not saved now: " + Error() +
                             "; it is tried again with the next post");
-        std::int64_t& kept = pending_[leaderboardId];
-        kept = std::max(kept, score);
       }
     }
+  }
+  if (keep) {
+    std::int64_t& kept = pending_[leaderboardId];
+    kept = std::max(kept, score);
   }
   engine_.Post(done, accepted);
 }
