@@ -4,15 +4,13 @@
 #include <dlfcn.h>
 
 #include <stdexcept>
-#include <system_error>
+
+#include "platform/desktop/desktop_services.hpp"
 
 namespace qlx::app {
 
 std::filesystem::path ModuleFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "lib/qlx-quiz";
-  return program.parent_path().parent_path() / "lib" / "qlx-quiz";
+  return desktop::ProgramPrefix().value_or(".") / "lib" / "qlx-quiz";
 }
 
 void* ModuleEntry(const std::string& file, const char* symbol, std::string& error) {

@@ -74,14 +74,20 @@ std::string DesktopAddressFor(const std::string& url) {
   return url;
 }
 
-std::filesystem::path AssetRootBesideProgram() {
+std::optional<std::filesystem::path> ProgramPrefix() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "data";
-  const std::filesystem::path prefix = program.parent_path().parent_path();
-  const std::filesystem::path installed = prefix / "share" / "qlx-quiz";
+  if (ec) return std::nullopt;
+  return program.parent_path().parent_path();
+}
+
+std::filesystem::path AssetRootBesideProgram() {
+  const std::optional<std::filesystem::path> prefix = ProgramPrefix();
+  if (!prefix) return "data";
+  const std::filesystem::path installed = *prefix / "share" / "qlx-quiz";
+  std::error_code ec;
   if (std::filesystem::is_directory(installed / "Data", ec)) return installed;
-  return prefix / "data";
+  return *prefix / "data";
 }
 
 std::optional<std::string> ReadAssetFile(const std::filesystem::path& root, const std::string& path,
